@@ -1,0 +1,103 @@
+// Sparsa3A: a real sparse matrix, rows x cols, read from and written to Matrix
+// Market files, applied to vectors by a compressed-row product.
+//
+// The stored coefficients are immutable once built and shared between copies
+// (inizializza(other), copiasu): a copy costs O(1) memory. A copy carries its own
+// scale a and shift b, so it acts as a * M + b * I without touching M's arrays.
+//
+// Building: aggiungiElemento / sommaFast / inizializza(path) collect entries;
+// the compressed-row form is built once, at the first product or query, and
+// rebuilt only if entries are added afterwards. Repeated (row, col) entries add.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "MatriceSparsa.h"
+
+struct SparseStorage;  // compressed rows plus pending entries, see Sparsa3A.cpp
+
+class Sparsa3A : public MatriceSparsa {
+public:
+  Sparsa3A();
+  ~Sparsa3A() override;
+  Sparsa3A(const Sparsa3A&) = delete;
+  Sparsa3A& operator=(const Sparsa3A&) = delete;
+
+  // Replaces the content by factor * (matrix of the Matrix Market file `path`).
+  // Throws InputError naming the file (and line) when it is missing or malformed.
+  void inizializza(const std::string& path, double factor);
+
+  // Makes this an independent operator equal to `other` (scale and shift included).
+  // The coefficient arrays are shared, not copied: O(1).
+  void inizializza(const Sparsa3A& other);
+
+  // this += w * (matrix of file `path`). The shape grows to cover the file's shape.
+  // Throws InputError as inizializza does.
+  void sommaFast(const std::string& path, double w);
+
+  // Removes every element; the shape becomes 0 x 0, scale 1, shift 0.
+  void pulisci();
+
+  // Adds `value` at (row, col), 0-based; the shape grows to include the position.
+  void aggiungiElemento(double value, int row, int col);
+
+  // Sets the full shape (at least as large as every stored position), so that
+  // trailing empty rows or columns are kept in files and products.
+  void dimensiona(long rows, long cols);
+
+  // Writes the matrix a*M + b*I as "real general" Matrix Market, entries ordered by
+  // column then row, 17 significant digits. Throws InputError if the file cannot be
+  // created.
+  void scrivi(const std::string& path) const;
+
+  // out[rows] = (a * M + b * I) in[cols]. OpenMP over rows. Cost O(nnz + rows).
+  void Moltiplica(double* out, const double* in) override;
+
+  // The matrix becomes its transpose (rows and columns exchange; dim unchanged).
+  void transpose();
+
+  // Gershgorin bounds of a * M + b * I: gohersch() computes them, goherschMax()
+  // returns the upper bound (>= every eigenvalue of the symmetric matrix). O(nnz).
+  void gohersch();
+  double goherschMax() const;
+  double goherschMin() const;
+
+  // The operator becomes a * itself + b * identity. O(1): applied in the product.
+  void trasforma(double a, double b) override;
+
+  // dest = new Sparsa3A sharing this matrix's coefficients. O(1).
+  void copiasu(MatriceSparsa*& dest) override;
+
+  // Conjugate gradients on (A*A + s*I) x = r, A this (symmetric) operator, applying
+  // A twice per iteration (A*A is never formed). Starts from x0 (may alias x), stops
+  // when |r - (A*A + s)x| <= tol |r| or after nit iterations. Returns the number of
+  // iterations made. Memory O(rows); cost per iteration two products.
+  int solveCGSym2menoImag(double* x, const double* r, double s, double tol, int nit, const double* x0);
+
+  long rows() const;
+  long cols() const;
+  long nnz() const;          // stored coefficients (after summing duplicates)
+  double scale() const { return a_; }
+  double shift() const { return b_; }
+
+  // Dense element (i, j) of a*M + b*I; O(log row length). For tests and small checks.
+  double elemento(long i, long j) const;
+
+  // Read-only access to the compressed rows (built on demand): row pointers
+  // (rows+1), column indices and values of M (without scale and shift).
+  const long* rowPtr() const;
+  const int* colIdx() const;
+  const double* values() const;
+
+private:
+  void build() const;        // makes the compressed rows current
+  void detach();             // makes the storage private before a change
+  void updateDim();
+
+  std::shared_ptr<SparseStorage> st_;
+  double a_ = 1.0;
+  double b_ = 0.0;
+  double gmax_ = 0.0;
+  double gmin_ = 0.0;
+};
