@@ -1,0 +1,1 @@
+// Keeps a library piece buildable while it has no source of its own.
