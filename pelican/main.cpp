@@ -1,0 +1,35 @@
+// pelican: resonant inelastic / fluorescence maps.
+//
+// Reads and checks the command line, checks the shapes of every matrix file, loads
+// and solves the system, and writes the four spectra of every incoming energy.
+// Exit status 0 for a normal end and for the bare help, 1 for any error.
+#include <iostream>
+
+#include "controllaforme.h"
+#include "mappafluorescenza.h"
+#include "rigacomando.h"
+#include "sistemapelican.h"
+
+int main(int argc, char** argv) {
+  std::cout << "Hello, World!" << std::endl;
+  if (argc == 1) {
+    std::cout << utilizzo << std::endl;
+    return 0;
+  }
+  try {
+    const RigaPelican riga = leggiRigaComando(argc, argv);
+    controllaForme(riga);
+    SistemaPelican sistema;
+    preparaSistema(riga, sistema);
+    mappafluorescenza(riga, sistema);
+  } catch (const ErroreRiga& e) {
+    std::cout << utilizzo << std::endl;
+    std::cerr << "pelican: " << e.what() << "\n";
+    return 1;
+  } catch (const InputError& e) {
+    std::cout.flush();
+    std::cerr << "pelican: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,35 @@
+// The intermediate state of the absorption step, by one real conjugate-gradient solve.
+//
+// For ground eigenvector v (energy enebase), incoming energy ene and absorption
+// dipole D it computes psi = (A - i eps)^-1 D v with A = Hex - (enebase + ene) and
+// eps the intermediate width at ene. Since A is real symmetric, (A - i eps)^-1 =
+// (A + i eps)(A^2 + eps^2)^-1: one CG solve y = (A^2 + eps^2)^-1 D v, then
+// Re psi = A y and Im psi = eps y. The solve starts from the previous content of
+// dumai (the last imaginary part), which is close to the new answer.
+// A is a view on Hex (shared coefficients, shift applied in the product): no copy.
+// Prints " pol ", " ene ", " ene OK ". Cost: the CG iterations, two products each.
+#pragma once
+
+#include <vector>
+
+#include "Linear_Interpolation.h"
+#include "Sparsa3A.h"
+
+// Work vectors of the absorption step, Hex.dim doubles each, allocated once per run.
+struct VettoriIntermedi {
+  std::vector<double> dum;    // D v
+  std::vector<double> dumar;  // Re psi
+  std::vector<double> dumai;  // Im psi; also the start of the next solve
+};
+
+// What every absorption step of a run shares.
+struct Assorbimento {
+  Sparsa3A* dipolia;  // the three absorption dipoles
+  const Sparsa3A& Hex;
+  const Linear_Interpolation<double, double>& allargamentiexc;
+  int nit;      // CG iteration limit
+  double tole;  // CG relative residual
+};
+
+void statointermedio(const Assorbimento& a, int idipa, const double* autovettore, double enebase,
+                     double ene, VettoriIntermedi& v);

@@ -1,0 +1,22 @@
+// Emission start vectors from one intermediate state psi = dumar + i dumai.
+//
+// With B_j the transposed emission dipole j (0 = D+, 1 = Dz, 2 = D-):
+//   emission polarisation 0: (B2 + B0) psi / sqrt(2),  emission polarisation 1: B1 psi,
+// each kept as the image of the real part and the image of the imaginary part.
+// Cost: six sparse products and O(Hbase2.dim).
+#pragma once
+
+#include <vector>
+
+#include "Sparsa3A.h"
+#include "statointermedio.h"
+
+// Start vectors of one absorption polarisation, Hbase2.dim doubles each.
+struct VettoriEmissione {
+  std::vector<double> dumbr[2];  // [emission polarisation]: from the real part
+  std::vector<double> dumbi[2];  // [emission polarisation]: from the imaginary part
+};
+
+// `appoggio` is a scratch vector of Hbase2.dim doubles.
+void vettoriemissione(Sparsa3A* dipolib, const VettoriIntermedi& v, VettoriEmissione& partenze,
+                      std::vector<double>& appoggio);
