@@ -7,6 +7,9 @@
 // Every error throws InputError naming the file and the line.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,3 +31,55 @@ struct TripletteMatrice {
   std::vector<double> val;
 };
 TripletteMatrice leggiMatrixMarket(const std::string& path, double factor);
+
+// A batch of entries handed over by LettoreMatrixMarket::scorri: n 0-based
+// positions (row[k], col[k]) and, when values were asked for, val[k] (else null).
+struct LottoVoci {
+  const int* row;
+  const int* col;
+  const double* val;
+  std::size_t n;
+};
+
+// Streams the entries of one Matrix Market file without holding the file in memory.
+//
+// The constructor opens the file and reads the header and the size line. Each call
+// of scorri reads the entries from the start, in blocks of a few MB, and hands them
+// over in batches (a symmetric file's off-diagonal entries come twice, as (i, j)
+// and (j, i)). With `valori` false only the indices are parsed and checked, which
+// is several times faster: callers use it to count entries per row before a second,
+// full pass. Errors throw InputError naming the file and line. Cost O(file size).
+class LettoreMatrixMarket {
+public:
+  explicit LettoreMatrixMarket(const std::string& path);
+  ~LettoreMatrixMarket();
+  LettoreMatrixMarket(const LettoreMatrixMarket&) = delete;
+  LettoreMatrixMarket& operator=(const LettoreMatrixMarket&) = delete;
+
+  const FormaMatrice& forma() const { return forma_; }
+  bool simmetrica() const { return simmetrica_; }
+  bool intera() const { return intera_; }
+  const std::string& percorso() const { return path_; }
+
+  void scorri(bool valori, const std::function<void(const LottoVoci&)>& lotto);
+
+private:
+  void leggiIntestazione();
+  [[noreturn]] void errore(long line, const std::string& what) const;
+
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  FormaMatrice forma_;
+  bool simmetrica_ = false;
+  bool intera_ = false;
+  long dataOffset_ = 0;  // byte offset of the first line after the size line
+  long dataLine_ = 0;    // number of the last line before dataOffset_
+};
+
+// Writes a "real general" file of shape rows x cols whose entries come from
+// `colonna`: called for each column j in order, it appends that column's
+// (row, value) pairs, rows ascending, 0-based. Values get 17 significant digits.
+// `entries` must equal the total count. Throws InputError naming the file if it
+// cannot be written completely (a partly written file is removed). O(entries).
+void scriviMatrixMarket(const std::string& path, long rows, long cols, long entries,
+                        const std::function<void(long j, std::vector<std::pair<int, double>>&)>& colonna);

@@ -16,6 +16,7 @@
 #include "MatriceSparsa.h"
 
 struct SparseStorage;  // compressed rows plus pending entries, see Sparsa3A.cpp
+class LettoreMatrixMarket;
 
 class Sparsa3A : public MatriceSparsa {
 public:
@@ -25,7 +26,8 @@ public:
   Sparsa3A& operator=(const Sparsa3A&) = delete;
 
   // Replaces the content by factor * (matrix of the Matrix Market file `path`).
-  // Throws InputError naming the file (and line) when it is missing or malformed.
+  // Throws InputError naming the file (and line) when it is missing or malformed;
+  // the matrix is then left empty. Peak memory: the final matrix plus 8 bytes per row.
   void inizializza(const std::string& path, double factor);
 
   // Makes this an independent operator equal to `other` (scale and shift included).
@@ -33,7 +35,8 @@ public:
   void inizializza(const Sparsa3A& other);
 
   // this += w * (matrix of file `path`). The shape grows to cover the file's shape.
-  // Throws InputError as inizializza does.
+  // Throws InputError as inizializza does (the matrix is then left empty). The
+  // file's entries are merged into the compressed rows in place.
   void sommaFast(const std::string& path, double w);
 
   // Removes every element; the shape becomes 0 x 0, scale 1, shift 0.
@@ -58,7 +61,8 @@ public:
   void transpose();
 
   // Gershgorin bounds of a * M + b * I: gohersch() computes them, goherschMax()
-  // returns the upper bound (>= every eigenvalue of the symmetric matrix). O(nnz).
+  // returns the upper bound (>= every eigenvalue of the symmetric matrix). O(nnz)
+  // once; the bounds are kept until the matrix, its scale or its shift change.
   void gohersch();
   double goherschMax() const;
   double goherschMin() const;
@@ -94,10 +98,14 @@ private:
   void build() const;        // makes the compressed rows current
   void detach();             // makes the storage private before a change
   void updateDim();
+  void incorpora();          // folds scale and shift into the coefficients (before a change)
+  void aggiungiFile(LettoreMatrixMarket& lettore, double w);  // merges w * file
+  void calcolaGershgorin() const;
 
   std::shared_ptr<SparseStorage> st_;
   double a_ = 1.0;
   double b_ = 0.0;
-  double gmax_ = 0.0;
-  double gmin_ = 0.0;
+  mutable double gmax_ = 0.0;
+  mutable double gmin_ = 0.0;
+  mutable bool gValid_ = false;  // gmax_, gmin_ belong to the current a * M + b * I
 };

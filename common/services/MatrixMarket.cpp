@@ -1,0 +1,285 @@
+// Reading and writing Matrix Market coordinate files.
+//
+// The reader takes the file in blocks of a few MB and parses each line in place
+// with std::from_chars (no streams, no per-line allocation). Lines are counted so
+// that every complaint names the file and the line.
+#include "MatrixMarket.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "InputError.h"
+
+namespace {
+
+constexpr std::size_t kBlocco = std::size_t(4) << 20;  // bytes read at a time
+constexpr std::size_t kLotto = 1 << 14;                // entries per batch
+
+bool spazio(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+const char* saltaSpazi(const char* p, const char* end) {
+  while (p < end && spazio(*p)) ++p;
+  return p;
+}
+
+std::string minuscolo(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Splits a line into blank-separated words.
+std::vector<std::string> parole(const char* p, const char* end) {
+  std::vector<std::string> out;
+  while ((p = saltaSpazi(p, end)) < end) {
+    const char* q = p;
+    while (q < end && !spazio(*q)) ++q;
+    out.emplace_back(p, q);
+    p = q;
+  }
+  return out;
+}
+
+// Parses a non-negative decimal integer word starting at p; returns the end of the
+// word or null when it is not one.
+const char* leggiIntero(const char* p, const char* end, long long& v) {
+  auto [q, ec] = std::from_chars(p, end, v);
+  if (ec != std::errc() || v < 0 || (q < end && !spazio(*q))) return nullptr;
+  return q;
+}
+
+// Parses one real number word (a leading '+' is accepted); null when it is not a
+// finite number.
+const char* leggiReale(const char* p, const char* end, double& v) {
+  if (p < end && *p == '+') ++p;
+  auto [q, ec] = std::from_chars(p, end, v);
+  if (ec != std::errc() || (q < end && !spazio(*q)) || !std::isfinite(v)) return nullptr;
+  return q;
+}
+
+const char* leggiValoreIntero(const char* p, const char* end, double& v) {
+  if (p < end && *p == '+') ++p;
+  long long k = 0;
+  auto [q, ec] = std::from_chars(p, end, k);
+  if (ec != std::errc() || (q < end && !spazio(*q))) return nullptr;
+  v = double(k);
+  return q;
+}
+
+struct ChiudiFile {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+LettoreMatrixMarket::LettoreMatrixMarket(const std::string& path) : path_(path) {
+  file_ = std::fopen(path.c_str(), "rb");
+  if (!file_) throw InputError("cannot open matrix file \"" + path + "\"");
+  try {
+    leggiIntestazione();
+  } catch (...) {
+    std::fclose(file_);
+    throw;
+  }
+}
+
+LettoreMatrixMarket::~LettoreMatrixMarket() {
+  if (file_) std::fclose(file_);
+}
+
+void LettoreMatrixMarket::errore(long line, const std::string& what) const {
+  throw InputError("matrix file \"" + path_ + "\", line " + std::to_string(line) + ": " + what);
+}
+
+// Header line, comment and blank lines, size line. These lines are few and short,
+// so they are read character by character from the C stream.
+void LettoreMatrixMarket::leggiIntestazione() {
+  long line = 0;
+  std::string text;
+  auto prossima = [&]() -> bool {
+    text.clear();
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(file_)) != EOF) {
+      any = true;
+      if (c == '\n') break;
+      text.push_back(char(c));
+    }
+    if (!any) return false;
+    ++line;
+    return true;
+  };
+
+  if (!prossima()) errore(1, "empty file, expected a \"%%MatrixMarket\" header");
+  std::vector<std::string> w = parole(text.data(), text.data() + text.size());
+  for (std::string& s : w) s = minuscolo(s);
+  if (w.empty() || w[0] != "%%matrixmarket")
+    errore(line, "expected a \"%%MatrixMarket matrix coordinate <field> <symmetry>\" header");
+  if (w.size() != 5) errore(line, "the header needs 4 words after %%MatrixMarket");
+  if (w[1] != "matrix") errore(line, "object \"" + w[1] + "\" is not supported (only \"matrix\")");
+  if (w[2] != "coordinate")
+    errore(line, "format \"" + w[2] + "\" is not supported (only \"coordinate\")");
+  if (w[3] == "integer")
+    intera_ = true;
+  else if (w[3] != "real")
+    errore(line, "field \"" + w[3] + "\" is not supported (only \"real\" or \"integer\")");
+  if (w[4] == "symmetric")
+    simmetrica_ = true;
+  else if (w[4] != "general")
+    errore(line, "symmetry \"" + w[4] + "\" is not supported (only \"general\" or \"symmetric\")");
+
+  for (;;) {
+    if (!prossima()) errore(line + 1, "missing size line \"rows columns entries\"");
+    const char* p = saltaSpazi(text.data(), text.data() + text.size());
+    if (p == text.data() + text.size() || *p == '%') continue;
+    w = parole(p, text.data() + text.size());
+    long long v[3];
+    bool ok = w.size() == 3;
+    for (int k = 0; ok && k < 3; ++k)
+      ok = leggiIntero(w[k].data(), w[k].data() + w[k].size(), v[k]) != nullptr;
+    if (!ok) errore(line, "expected the size line \"rows columns entries\" (three non-negative integers)");
+    if (v[0] > INT_MAX || v[1] > INT_MAX) errore(line, "matrix too large (at most 2147483647 rows and columns)");
+    forma_ = {long(v[0]), long(v[1]), long(v[2])};
+    break;
+  }
+  dataOffset_ = std::ftell(file_);
+  dataLine_ = line;
+}
+
+void LettoreMatrixMarket::scorri(bool valori, const std::function<void(const LottoVoci&)>& lotto) {
+  if (std::fseek(file_, dataOffset_, SEEK_SET) != 0) errore(dataLine_, "cannot read the file");
+  std::vector<char> buf(kBlocco);
+  std::vector<int> rr(2 * kLotto), cc(2 * kLotto);
+  std::vector<double> vv(valori ? 2 * kLotto : 0);
+  std::size_t n = 0;
+  auto consegna = [&]() {
+    if (n) lotto(LottoVoci{rr.data(), cc.data(), valori ? vv.data() : nullptr, n});
+    n = 0;
+  };
+
+  const long long righe = forma_.rows, colonne = forma_.cols;
+  long line = dataLine_;
+  long letti = 0;
+  std::size_t carry = 0;
+  bool fine = false;
+  while (!fine) {
+    if (buf.size() - carry < kBlocco / 2) buf.resize(buf.size() * 2);  // a very long line
+    std::size_t got = std::fread(buf.data() + carry, 1, buf.size() - carry, file_);
+    if (got == 0 && std::ferror(file_)) errore(line + 1, "read error");
+    std::size_t have = carry + got;
+    fine = (got == 0);
+    const char* p = buf.data();
+    const char* stop = buf.data() + have;
+    if (!fine) {  // only complete lines now; the tail waits for the next block
+      const char* last = static_cast<const char*>(memrchr(p, '\n', have));
+      stop = last ? last + 1 : p;
+    }
+    while (p < stop) {
+      const char* eol = static_cast<const char*>(std::memchr(p, '\n', std::size_t(stop - p)));
+      if (!eol) eol = stop;
+      ++line;
+      const char* q = saltaSpazi(p, eol);
+      if (q == eol || *q == '%') {
+        p = eol + 1;
+        continue;
+      }
+      if (letti == forma_.entries)
+        errore(line, "more entries than the " + std::to_string(forma_.entries) + " the size line announces");
+      long long i, j;
+      q = leggiIntero(q, eol, i);
+      if (q) q = leggiIntero(saltaSpazi(q, eol), eol, j);
+      if (!q) errore(line, "expected \"row column value\" with positive integer indices");
+      if (i < 1 || i > righe || j < 1 || j > colonne)
+        errore(line, "index (" + std::to_string(i) + ", " + std::to_string(j) + ") outside the " +
+                         std::to_string(righe) + " x " + std::to_string(colonne) + " matrix");
+      if (simmetrica_ && j > i) errore(line, "entry above the diagonal in a symmetric file");
+      double v = 0.0;
+      if (valori) {
+        q = saltaSpazi(q, eol);
+        if (q == eol) errore(line, "missing value");
+        q = intera_ ? leggiValoreIntero(q, eol, v) : leggiReale(q, eol, v);
+        if (!q) errore(line, intera_ ? "value is not an integer" : "value is not a finite number");
+        if (saltaSpazi(q, eol) != eol) errore(line, "unexpected text after the value");
+      }
+      ++letti;
+      rr[n] = int(i - 1);
+      cc[n] = int(j - 1);
+      if (valori) vv[n] = v;
+      ++n;
+      if (simmetrica_ && i != j) {
+        rr[n] = int(j - 1);
+        cc[n] = int(i - 1);
+        if (valori) vv[n] = v;
+        ++n;
+      }
+      if (n >= kLotto) consegna();
+      p = eol + 1;
+    }
+    carry = std::size_t(buf.data() + have - stop);
+    if (carry) std::memmove(buf.data(), stop, carry);
+  }
+  consegna();
+  if (letti < forma_.entries)
+    errore(line, "only " + std::to_string(letti) + " entries, the size line announces " +
+                     std::to_string(forma_.entries));
+}
+
+FormaMatrice leggiForma(const std::string& path) { return LettoreMatrixMarket(path).forma(); }
+
+TripletteMatrice leggiMatrixMarket(const std::string& path, double factor) {
+  LettoreMatrixMarket lettore(path);
+  TripletteMatrice t;
+  t.forma = lettore.forma();
+  std::size_t capienza = std::size_t(t.forma.entries) * (lettore.simmetrica() ? 2 : 1);
+  t.row.reserve(capienza);
+  t.col.reserve(capienza);
+  t.val.reserve(capienza);
+  lettore.scorri(true, [&](const LottoVoci& b) {
+    t.row.insert(t.row.end(), b.row, b.row + b.n);
+    t.col.insert(t.col.end(), b.col, b.col + b.n);
+    for (std::size_t k = 0; k < b.n; ++k) t.val.push_back(b.val[k] * factor);
+  });
+  return t;
+}
+
+void scriviMatrixMarket(const std::string& path, long rows, long cols, long entries,
+                        const std::function<void(long j, std::vector<std::pair<int, double>>&)>& colonna) {
+  std::unique_ptr<std::FILE, ChiudiFile> f(std::fopen(path.c_str(), "wb"));
+  if (!f) throw InputError("cannot create matrix file \"" + path + "\"");
+  bool ok = true;
+  std::string out;
+  out.reserve(kBlocco + 256);
+  out += "%%MatrixMarket matrix coordinate real general\n";
+  out += std::to_string(rows) + " " + std::to_string(cols) + " " + std::to_string(entries) + "\n";
+  std::vector<std::pair<int, double>> voci;
+  long scritte = 0;
+  char tmp[96];
+  for (long j = 0; j < cols && ok; ++j) {
+    voci.clear();
+    colonna(j, voci);
+    for (const auto& [i, v] : voci) {
+      char* e = std::to_chars(tmp, tmp + 24, long(i) + 1).ptr;
+      *e++ = ' ';
+      e = std::to_chars(e, e + 24, j + 1).ptr;
+      *e++ = ' ';
+      e = std::to_chars(e, e + 40, v, std::chars_format::general, 17).ptr;
+      *e++ = '\n';
+      out.append(tmp, e);
+    }
+    scritte += long(voci.size());
+    if (out.size() >= kBlocco) {
+      ok = std::fwrite(out.data(), 1, out.size(), f.get()) == out.size();
+      out.clear();
+    }
+  }
+  if (ok) ok = std::fwrite(out.data(), 1, out.size(), f.get()) == out.size();
+  ok = (std::fclose(f.release()) == 0) && ok && scritte == entries;
+  if (!ok) {
+    std::remove(path.c_str());
+    throw InputError("cannot write matrix file \"" + path + "\" completely");
+  }
+}
