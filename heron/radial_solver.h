@@ -1,10 +1,13 @@
 // Self-consistent central-field solution of an atom or ion in the
 // Hartree-Fock-Slater approximation (Herman-Skillman style): one local
 // potential for all electrons, made of the nuclear attraction, the Hartree
-// repulsion of the spherically averaged configuration, Slater's exchange
-// (alpha = 1) and the Latter tail, so that an electron far out sees the ion
-// charge plus one. Orbitals are reduced radial functions on a logarithmic grid.
+// repulsion of the spherically averaged configuration, Slater's local exchange
+// (X-alpha, alpha = 0.7) and the Latter tail, so that an electron far out sees
+// the ion charge plus one. Orbitals are reduced radial functions on a
+// logarithmic grid.
 #pragma once
+
+#include "radial_grid.h"
 
 #include <vector>
 
@@ -33,10 +36,6 @@ struct CentralFieldSolution {
   // The orbital (n, l); throws std::out_of_range if the configuration has none.
   const RadialOrbital& orbital(int n, int l) const;
 };
-
-// The logarithmic radial grid used for nuclear charge Z:
-// r_i = exp(x0 + i h) / Z, from 1e-5/Z bohr out to beyond 60 bohr.
-std::vector<double> radialGrid(int Z);
 
 // Solves the Hartree-Fock-Slater equations for nuclear charge Z and the given
 // occupied subshells (each (n, l) at most once, 0 < occupation <= 2(2l+1)).
