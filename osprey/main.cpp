@@ -1,0 +1,84 @@
+// osprey: thermally averaged absorption spectrum for the three dipole
+// polarisations D+, Dz, D-.
+//
+// Checks the command line and the matrix sizes, composes the ground and excited
+// Hamiltonians from their weighted ingredient files, solves the ground one, weights
+// its low-lying states by a Boltzmann distribution and writes, per grid energy, the
+// energy in eV and the three broadened intensities. Exit status 0 for a normal end
+// and the bare help, 1 for any error (message on standard error, no result file).
+#include <array>
+#include <iostream>
+#include <vector>
+
+#include "Linear_Interpolation.h"
+#include "Risolutore.h"
+#include "Sparsa3A.h"
+#include "accumulaspettro.h"
+#include "componiH.h"
+#include "controllaDimensioni.h"
+#include "rigacomando.h"
+#include "scrivirisultato.h"
+#include "termico.h"
+#include "uMatrix.h"
+
+namespace {
+
+int calcola(const RigaComando& r) {
+  controllaDimensioni(r);
+  if (!apribile(r.risultato)) {
+    std::cout << "problema di apertura file \n";
+    return 1;
+  }
+  Sparsa3A dipoli[3];
+  for (int i = 0; i < 3; ++i) dipoli[i].inizializza(r.dipoli[i], 1.0);
+  Sparsa3A Hbase, Hex;
+  componiH(Hbase, r.nh, r.basi, r.pesi.data());
+  componiH(Hex, r.nh, r.eccitati, r.pesi.data());
+  Linear_Interpolation<double, double> allargamenti;
+  allargamenti.read_file(r.fileallargamenti, 2, 1);
+
+  uMatrix<double> eVect, eVal;
+  Risolutore H;
+  H.inizializza(Hbase);
+  H.diagonalizzaH(r.DENE, eVect, eVal);
+  const double sommapart = calcolasommapart(eVal, r.temp);
+
+  std::vector<double> duma(3 * static_cast<std::size_t>(Hex.dim));
+  std::vector<std::array<double, 3>> ass(r.np, {0.0, 0.0, 0.0});
+  stampapopolati(eVal, r.temp, sommapart);
+  accumulaspettro(dipoli, Hex, eVal, eVect, r.temp, sommapart, r.e1, r.e2, r.np, allargamenti,
+                  duma.data(), ass);
+  std::cout << " stampo\n";
+  if (!scrivirisultato(r.risultato, r.np, r.e1, r.e2, ass)) {
+    std::cout << "problema di apertura file \n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::cout << "Hello, World!" << std::endl;
+  if (argc == 1) {
+    std::cout << utilizzo << "\n";
+    return 0;
+  }
+  RigaComando riga;
+  try {
+    riga = leggiRigaComando(argc, argv);
+  } catch (const ErroreRiga& e) {
+    std::cout << " ERROR \n" << utilizzo << std::flush;
+    std::cerr << "osprey: " << e.what() << "\n";
+    return 1;
+  }
+  try {
+    const int stato = calcola(riga);
+    std::cout.flush();
+    return stato;
+  } catch (const InputError& e) {
+    std::cout.flush();
+    std::cerr << "osprey: " << e.what() << "\n";
+    return 1;
+  }
+}
