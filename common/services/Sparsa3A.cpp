@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -296,8 +297,8 @@ void Sparsa3A::aggiungiFile(LettoreMatrixMarket& lettore, double w) {
 }
 
 void Sparsa3A::inizializza(const std::string& path, double factor) {
-  LettoreMatrixMarket lettore(path);
   pulisci();
+  LettoreMatrixMarket lettore(path);
   aggiungiFile(lettore, factor);
 }
 
@@ -314,11 +315,17 @@ void Sparsa3A::inizializza(const Sparsa3A& other) {
 }
 
 void Sparsa3A::sommaFast(const std::string& path, double w) {
-  LettoreMatrixMarket lettore(path);
+  std::unique_ptr<LettoreMatrixMarket> lettore;
+  try {
+    lettore = std::make_unique<LettoreMatrixMarket>(path);
+  } catch (...) {
+    pulisci();
+    throw;
+  }
   incorpora();
   detach();
   build();
-  aggiungiFile(lettore, w);
+  aggiungiFile(*lettore, w);
 }
 
 void Sparsa3A::pulisci() {

@@ -1,0 +1,152 @@
+// Sparsa3A against dense Eigen computations: products of rectangular matrices,
+// shared scaled/shifted copies, transpose, Gershgorin bounds, element access.
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <random>
+#include <vector>
+
+#include "Sparsa3A.h"
+
+namespace {
+
+// A random sparse matrix with repeated positions (which add) and a trailing empty
+// row and column; `d` receives the same matrix dense.
+void casuale(Sparsa3A& m, Eigen::MatrixXd& d, int rows, int cols, int voci, unsigned seme, bool simmetrica) {
+  std::mt19937 gen(seme);
+  std::uniform_int_distribution<int> ri(0, rows - 2), ci(0, cols - 2);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  d = Eigen::MatrixXd::Zero(rows, cols);
+  for (int k = 0; k < voci; ++k) {
+    int i = ri(gen), j = ci(gen);
+    double v = u(gen);
+    m.aggiungiElemento(v, i, j);
+    d(i, j) += v;
+    if (simmetrica && i != j) {
+      m.aggiungiElemento(v, j, i);
+      d(j, i) += v;
+    }
+  }
+  m.dimensiona(rows, cols);
+}
+
+Eigen::VectorXd prodotto(MatriceSparsa& m, const Eigen::VectorXd& x, long righe) {
+  Eigen::VectorXd y = Eigen::VectorXd::Constant(righe, 123.0);  // stale content is overwritten
+  m.Moltiplica(y.data(), x.data());
+  return y;
+}
+
+TEST(Sparsa3A, ProductMatchesDenseForRectangularMatrices) {
+  struct Caso {
+    int rows, cols, voci;
+  };
+  // The last case is large enough for the product to run on several threads.
+  for (const Caso c : {Caso{7, 4, 12}, Caso{40, 90, 600}, Caso{3000, 2000, 120000}}) {
+    Sparsa3A m;
+    Eigen::MatrixXd d;
+    casuale(m, d, c.rows, c.cols, c.voci, unsigned(c.rows), false);
+    EXPECT_EQ(m.rows(), c.rows);
+    EXPECT_EQ(m.cols(), c.cols);
+    EXPECT_EQ(m.dim, std::max(c.rows, c.cols));
+    const Eigen::VectorXd x = Eigen::VectorXd::Random(c.cols);
+    EXPECT_LT((prodotto(m, x, c.rows) - d * x).norm(), 1e-12 * (1.0 + (d * x).norm())) << c.rows;
+  }
+}
+
+TEST(Sparsa3A, SharedCopyAppliesItsOwnScaleAndShift) {
+  Sparsa3A m;
+  Eigen::MatrixXd d;
+  casuale(m, d, 60, 45, 500, 11, false);
+  const Eigen::VectorXd x = Eigen::VectorXd::Random(45);
+  Eigen::MatrixXd eye = Eigen::MatrixXd::Identity(60, 45);
+
+  MatriceSparsa* c = nullptr;
+  m.copiasu(c);
+  c->trasforma(-2.5, 0.75);
+  c->trasforma(1.0, 0.25);  // transformations compose
+  auto* cs = static_cast<Sparsa3A*>(c);
+  EXPECT_EQ(cs->values(), m.values()) << "the copy must share the coefficients";
+  EXPECT_LT((prodotto(*c, x, 60) - (-2.5 * d + 1.0 * eye) * x).norm(), 1e-12);
+  EXPECT_LT((prodotto(m, x, 60) - d * x).norm(), 1e-12) << "the original changed";
+
+  Sparsa3A v;
+  v.inizializza(*cs);  // a copy of the copy keeps its transformation
+  v.trasforma(2.0, 0.0);
+  EXPECT_LT((prodotto(v, x, 60) - 2.0 * (-2.5 * d + eye) * x).norm(), 1e-12);
+  EXPECT_LT((prodotto(*c, x, 60) - (-2.5 * d + eye) * x).norm(), 1e-12);
+  delete c;
+
+  // Changing a shared copy's entries leaves the other holders alone.
+  v.aggiungiElemento(10.0, 3, 4);
+  Eigen::MatrixXd dv = 2.0 * (-2.5 * d + eye);
+  dv(3, 4) += 10.0;
+  EXPECT_LT((prodotto(v, x, 60) - dv * x).norm(), 1e-12);
+  EXPECT_NE(v.values(), m.values());
+  EXPECT_LT((prodotto(m, x, 60) - d * x).norm(), 1e-12);
+  for (long i : {0L, 3L, 59L})
+    for (long j : {0L, 4L, 44L}) EXPECT_DOUBLE_EQ(v.elemento(i, j), dv(i, j)) << i << "," << j;
+}
+
+TEST(Sparsa3A, TransposeExchangesRowsAndColumns) {
+  Sparsa3A m;
+  Eigen::MatrixXd d;
+  casuale(m, d, 30, 70, 400, 5, false);
+  Sparsa3A copia;
+  copia.inizializza(m);
+  m.transpose();
+  EXPECT_EQ(m.rows(), 70);
+  EXPECT_EQ(m.cols(), 30);
+  EXPECT_EQ(m.dim, 70);
+  const Eigen::VectorXd x = Eigen::VectorXd::Random(30);
+  EXPECT_LT((prodotto(m, x, 70) - d.transpose() * x).norm(), 1e-12);
+  EXPECT_EQ(copia.rows(), 30) << "a copy shares coefficients but not the transposition";
+  const Eigen::VectorXd y = Eigen::VectorXd::Random(70);
+  EXPECT_LT((prodotto(copia, y, 30) - d * y).norm(), 1e-12);
+}
+
+TEST(Sparsa3A, GershgorinBoundsEncloseTheSpectrum) {
+  Sparsa3A m;
+  Eigen::MatrixXd d;
+  casuale(m, d, 80, 80, 700, 3, true);
+  for (int k = 0; k < 79; ++k) {  // a diagonal, so the bound is not trivially wide
+    m.aggiungiElemento(0.1 * k, k, k);
+    d(k, k) += 0.1 * k;
+  }
+  struct Caso {
+    double a, b;
+  };
+  for (const Caso c : {Caso{1.0, 0.0}, Caso{-3.0, 2.0}, Caso{0.5, -7.0}}) {
+    Sparsa3A t;
+    t.inizializza(m);
+    t.trasforma(c.a, c.b);
+    t.gohersch();
+    Eigen::MatrixXd dt = c.a * d + c.b * Eigen::MatrixXd::Identity(80, 80);
+    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(dt);
+    const double emax = es.eigenvalues().maxCoeff(), emin = es.eigenvalues().minCoeff();
+    EXPECT_GE(t.goherschMax(), emax - 1e-12) << c.a;
+    EXPECT_LE(t.goherschMin(), emin + 1e-12) << c.a;
+    // The bound is the largest row centre plus radius, computed here from the dense matrix.
+    double hi = -1e300;
+    for (int i = 0; i < 80; ++i) hi = std::max(hi, dt(i, i) + dt.row(i).cwiseAbs().sum() - std::abs(dt(i, i)));
+    EXPECT_NEAR(t.goherschMax(), hi, 1e-12) << c.a;
+  }
+}
+
+TEST(Sparsa3A, ClearingAndReuse) {
+  Sparsa3A m;
+  m.aggiungiElemento(1.0, 4, 2);
+  m.aggiungiElemento(2.0, 4, 2);
+  EXPECT_EQ(m.nnz(), 1);
+  EXPECT_EQ(m.elemento(4, 2), 3.0);
+  EXPECT_THROW(m.dimensiona(3, 3), std::invalid_argument);
+  m.pulisci();
+  EXPECT_EQ(m.rows(), 0);
+  EXPECT_EQ(m.nnz(), 0);
+  EXPECT_EQ(m.dim, 0);
+  m.aggiungiElemento(5.0, 0, 1);
+  EXPECT_EQ(m.rows(), 1);
+  EXPECT_EQ(m.cols(), 2);
+  EXPECT_EQ(m.elemento(0, 1), 5.0);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// Vector operations and the two conjugate-gradient solves against dense solves.
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <random>
+
+#include "Sparsa3A.h"
+#include "vettori.h"
+
+namespace {
+
+TEST(Vettori, OperationsMatchEigen) {
+  const int n = 37;
+  Eigen::VectorXd a = Eigen::VectorXd::Random(n), b = Eigen::VectorXd::Random(n);
+  const Eigen::VectorXd a0 = a, b0 = b;
+  EXPECT_NEAR(scalare(a.data(), b.data(), n), a0.dot(b0), 1e-14);
+  somma(a.data(), b.data(), -1.5, n);
+  EXPECT_LT((a - (a0 - 1.5 * b0)).norm(), 1e-15);
+  EXPECT_EQ(b, b0);
+  normalizza(a.data(), 4.0, n);
+  EXPECT_LT((a - (a0 - 1.5 * b0) / 4.0).norm(), 1e-15);
+}
+
+// A symmetric, indefinite sparse matrix with its dense twin.
+void simmetrica(Sparsa3A& m, Eigen::MatrixXd& d, int n) {
+  std::mt19937 gen(42);
+  std::uniform_int_distribution<int> idx(0, n - 1);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  d = Eigen::MatrixXd::Zero(n, n);
+  for (int k = 0; k < 6 * n; ++k) {
+    int i = idx(gen), j = idx(gen);
+    double v = u(gen);
+    m.aggiungiElemento(v, i, j);
+    d(i, j) += v;
+    if (i != j) {
+      m.aggiungiElemento(v, j, i);
+      d(j, i) += v;
+    }
+  }
+  m.dimensiona(n, n);
+}
+
+TEST(ConjugateGradients, SquaredShiftedSystemMatchesDenseSolve) {
+  const int n = 150;
+  Sparsa3A m;
+  Eigen::MatrixXd d;
+  simmetrica(m, d, n);
+  m.trasforma(1.0, -0.3);  // the solve acts on the shifted operator, as the resolvent does
+  const Eigen::MatrixXd a = d - 0.3 * Eigen::MatrixXd::Identity(n, n);
+  const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
+  for (double s : {0.5, 1e-2}) {
+    const Eigen::MatrixXd k = a * a + s * Eigen::MatrixXd::Identity(n, n);
+    const Eigen::VectorXd atteso = k.ldlt().solve(r);
+    Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
+    const int it = m.solveCGSym2menoImag(x.data(), r.data(), s, 1e-12, 10 * n, x.data());
+    EXPECT_GT(it, 0);
+    EXPECT_LE((r - k * x).norm(), 1e-12 * r.norm() * 1.01) << s;
+    EXPECT_LT((x - atteso).norm(), 1e-8 * atteso.norm()) << s;
+
+    // Warm start from the answer: nothing to do. From a nearby point: fewer steps.
+    Eigen::VectorXd y = Eigen::VectorXd::Zero(n);
+    EXPECT_EQ(m.solveCGSym2menoImag(y.data(), r.data(), s, 1e-6, 10 * n, x.data()), 0);
+    EXPECT_EQ(y, x);
+    Eigen::VectorXd z = atteso + 1e-5 * Eigen::VectorXd::Random(n);
+    const int caldo = m.solveCGSym2menoImag(z.data(), r.data(), s, 1e-12, 10 * n, z.data());
+    EXPECT_LT(caldo, it);
+    EXPECT_LT((z - atteso).norm(), 1e-8 * atteso.norm()) << s;
+  }
+  Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
+  EXPECT_EQ(m.solveCGSym2menoImag(x.data(), r.data(), 0.5, 1e-12, 3, x.data()), 3) << "iteration cap";
+}
+
+TEST(ConjugateGradients, PositiveDefiniteOperatorMatchesDenseSolve) {
+  const int n = 120;
+  Sparsa3A m;
+  Eigen::MatrixXd d;
+  simmetrica(m, d, n);
+  m.gohersch();
+  const double g = m.goherschMin();
+  m.trasforma(1.0, 0.1 - g);  // lowest eigenvalue above 0.1
+  const Eigen::MatrixXd a = d + (0.1 - g) * Eigen::MatrixXd::Identity(n, n);
+  const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
+  Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
+  MatriceSparsa& op = m;
+  op.solveCGSym(x.data(), r.data(), 1e-12, 10 * n, x.data());
+  EXPECT_LT((a * x - r).norm(), 1e-11 * r.norm());
+  EXPECT_LT((x - a.ldlt().solve(r)).norm(), 1e-8 * x.norm());
+}
+
+}  // namespace
