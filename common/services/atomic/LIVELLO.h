@@ -1,0 +1,25 @@
+// LIVELLO: one occupied spin-orbital of a Slater determinant.
+//
+// n is the principal number, l the orbital momentum, mz its projection (-l..l) and
+// sz the spin projection, stored as -1 (down) or +1 (up).
+#pragma once
+
+#include <cstdint>
+
+struct LIVELLO {
+  std::int8_t n = 0;
+  std::int8_t l = 0;
+  std::int8_t mz = 0;
+  std::int8_t sz = 0;
+};
+
+// True when a and b are the same spin-orbital (all four numbers equal).
+inline bool stesso_spinorbitale(const LIVELLO& a, const LIVELLO& b) {
+  return a.n == b.n && a.l == b.l && a.mz == b.mz && a.sz == b.sz;
+}
+
+// True when a and b share l, mz and sz (n may differ): only such spin-orbitals of
+// two non-orthogonal orbital sets overlap.
+inline bool stessa_classe(const LIVELLO& a, const LIVELLO& b) {
+  return a.l == b.l && a.mz == b.mz && a.sz == b.sz;
+}
