@@ -1,0 +1,71 @@
+// The accumulation at full precision: random sparse Hamiltonians and dipole
+// matrices small enough for the 250-step chains to be exact, against the dense
+// sum over final states.
+#include "accumulaspettro.h"
+
+#include "Risolutore.h"
+#include "aiuti.h"
+#include "termico.h"
+
+namespace {
+
+void riempi(Sparsa3A& s, const Eigen::MatrixXd& m) {
+  for (int j = 0; j < m.cols(); ++j)
+    for (int i = 0; i < m.rows(); ++i)
+      if (m(i, j) != 0.0) s.aggiungiElemento(m(i, j), i, j);
+  s.dimensiona(m.rows(), m.cols());
+}
+
+}  // namespace
+
+TEST(Accumulazione, MatchesDenseSumOverFinalStatesWithThermalWeights) {
+  struct Caso {
+    int nbase, nex;
+    unsigned seme;
+  };
+  for (const Caso& c : {Caso{60, 250, 1u}, Caso{150, 120, 2u}}) {
+    SCOPED_TRACE(c.seme);
+    std::mt19937 g(c.seme);
+    const Eigen::MatrixXd Hb = prova::simmetricaCasuale(c.nbase, 0.05, 2.0, g);
+    const Eigen::MatrixXd Hx = prova::simmetricaCasuale(c.nex, 0.05, 3.0, g);
+    std::array<Eigen::MatrixXd, 3> D;
+    for (int p = 0; p < 3; ++p) D[p] = prova::rettangolareCasuale(c.nex, c.nbase, 0.1 * (p + 1), g);
+    D[2] *= 3.0;  // a stronger polarisation must weigh more
+
+    const Eigen::VectorXd Eb = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(Hb).eigenvalues();
+    const Eigen::VectorXd Ex = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(Hx).eigenvalues();
+    const double temp = (Eb(4) - Eb(0)) / 8.0, DENE = 13.0 * temp;
+    const double e1 = Ex(0) - Eb(0) - 0.5, e2 = Ex(c.nex - 1) - Eb(0) + 0.5;
+    const int np = 80;
+    const prova::Tabella tabella = {{e1 + 0.5, 0.02}, {0.5 * (e1 + e2), 0.05}, {e2 - 0.5, 0.2}};
+
+    prova::Cartella dir;
+    prova::scriviTabella(dir / "tab", tabella);
+    Linear_Interpolation<double, double> allargamenti;
+    allargamenti.read_file(dir / "tab", 2, 1);
+    Sparsa3A dipoli[3], Hbase, Hex;
+    for (int p = 0; p < 3; ++p) riempi(dipoli[p], D[p]);
+    riempi(Hbase, Hb);
+    riempi(Hex, Hx);
+    uMatrix<double> eVect, eVal;
+    Risolutore H;
+    H.inizializza(Hbase);
+    H.diagonalizzaH(DENE, eVect, eVal);
+    const double sommapart = calcolasommapart(eVal, temp);
+    std::vector<double> duma(3 * Hex.dim);
+    std::vector<std::array<double, 3>> ass(np, {0.0, 0.0, 0.0});
+
+    testing::internal::CaptureStdout();
+    accumulaspettro(dipoli, Hex, eVal, eVect, temp, sommapart, e1, e2, np, allargamenti, duma.data(), ass);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    int popolati = 0;
+    const auto atteso = prova::spettroDenso(Hb, Hx, D, temp, DENE, e1, e2, np, tabella, &popolati);
+    ASSERT_GE(popolati, 4);
+    ASSERT_LE(popolati, 12);
+    EXPECT_EQ(prova::conta(out, " passeggio \n passeggio OK\n"), 3 * popolati);
+    for (int ne = 0; ne < np; ++ne)
+      for (int p = 0; p < 3; ++p)
+        EXPECT_NEAR(ass[ne][p], atteso[ne][p], 1e-8 * atteso[ne][p]) << "point " << ne << " polarisation " << p;
+  }
+}
