@@ -1,0 +1,113 @@
+#include "KernelMeasures.h"
+
+#include <cmath>
+#include <vector>
+
+#include "LanczosSteps.h"
+#include "Risolutore.h"
+#include "Stopwatch.h"
+#include "SyntheticPattern.h"
+#include "uMatrix.h"
+
+namespace {
+
+constexpr int kSteps = 250;
+
+std::vector<double> randomVector(long n, uint64_t seed) {
+  std::vector<double> v(n);
+  for (long i = 0; i < n; ++i) v[i] = 2.0 * hashUniform(seed, uint64_t(i), 0) - 1.0;
+  return v;
+}
+
+double dot(const std::vector<double>& a, const std::vector<double>& b) {
+  double s = 0.0;
+  for (size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
+  return s;
+}
+
+}  // namespace
+
+double productBytes(const Sparsa3A& h) {
+  const double nnz = double(h.nnz()), rows = double(h.rows()), cols = double(h.cols());
+  return nnz * (sizeof(double) + sizeof(int)) + (rows + 1) * sizeof(long) +
+         (rows + cols) * sizeof(double);
+}
+
+double measureProduct(Sparsa3A& h, int reps, double triad, Report& r) {
+  const long n = h.rows();
+  const std::vector<double> x = randomVector(n, 1), z = randomVector(n, 2);
+  std::vector<double> hx(n), hz(n);
+  h.Moltiplica(hx.data(), x.data());
+  const double t = medianTime(reps, [&] { h.Moltiplica(hx.data(), x.data()); });
+  h.Moltiplica(hz.data(), z.data());
+  const double a = dot(z, hx), b = dot(x, hz);
+  r.check("product of the symmetric Hamiltonian is symmetric", std::fabs(a - b) <= 1e-9 * std::sqrt(dot(hx, hx) * dot(z, z)));
+
+  const double bw = productBytes(h) / t;
+  r.add({"product_ms", "sparse product H*x", t * 1e3, "ms"});
+  r.add({"product_bandwidth", "sparse product effective bandwidth", bw / 1e9, "GB/s"});
+  r.add({"product_vs_triad", "product bandwidth / triad bandwidth", bw / triad, "ratio", ">= 0.70", 0.70, true});
+  return t;
+}
+
+void measureChain(Sparsa3A& h, int reps, double product, Report& r) {
+  const long n = h.rows();
+  const std::vector<double> v0 = randomVector(n, 3), v1 = randomVector(n, 4), v2 = randomVector(n, 5);
+  LanczosSteps single;
+  single.setMatrice(&h, kSteps);
+  single.setNoOldDiags();
+  const double t = medianTime(reps, [&] { single.passeggia(0, kSteps, v0.data(), 0); });
+  r.add({"chain_vs_products", "250-step chain / 250 products", t / (kSteps * product), "ratio",
+         "<= 1.15", 1.15, false});
+
+  // The block walk must reproduce three separate walks.
+  std::vector<std::vector<double>> alpha(3), beta(3);
+  const double* starts[3] = {v0.data(), v1.data(), v2.data()};
+  double separate = 0.0;
+  for (int c = 0; c < 3; ++c) {
+    Stopwatch w;
+    single.passeggia(0, kSteps, starts[c], 0);
+    separate += w.seconds();
+    alpha[c].assign(single.alpha.begin(), single.alpha.begin() + kSteps);
+    beta[c].assign(single.beta.begin(), single.beta.begin() + kSteps);
+  }
+  LanczosSteps block;
+  block.setMatrice(&h, kSteps);
+  block.setNoOldDiags();
+  Stopwatch w;
+  block.passeggiaBlocco(kSteps, 3, starts);
+  const double together = w.seconds();
+  double worst = 0.0;
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < kSteps; ++i) {
+      worst = std::fmax(worst, std::fabs(block.alphaCatena(c)[i] - alpha[c][i]));
+      worst = std::fmax(worst, std::fabs(block.betaCatena(c)[i] - beta[c][i]));
+    }
+  r.check("block of three chains gives the coefficients of three chains", worst <= 1e-12);
+  r.add({"block_chain_vs_separate", "3-vector block chain / 3 separate chains", together / separate, "ratio"});
+}
+
+void measureGroundSolve(Sparsa3A& h, double window, double product, Report& r) {
+  Risolutore solver;
+  uMatrix<double> eVect, eVal;
+  Stopwatch w;
+  solver.inizializza(h);
+  solver.diagonalizzaH(window, eVect, eVal);
+  const double t = w.seconds();
+  r.add({"ground_solve_products", "ground solve (3-fold lowest level) / product", t / product,
+         "products", "<= 300", 300, false});
+
+  const bool three = eVal.rows() >= 3 && eVal(2, 0) - eVal(0, 0) <= 1e-9;
+  r.check("ground solve finds the 3-fold degenerate lowest level", three);
+  const long n = h.rows();
+  std::vector<double> hv(n);
+  double worst = 0.0;
+  for (int k = 0; k < std::min(3, eVal.rows()); ++k) {
+    const double* v = eVect.address() + long(k) * eVect.rows();
+    h.Moltiplica(hv.data(), v);
+    double res = 0.0;
+    for (long i = 0; i < n; ++i) res += std::pow(hv[i] - eVal(k, 0) * v[i], 2);
+    worst = std::fmax(worst, std::sqrt(res));
+  }
+  r.check("ground eigenvectors have residuals below 1e-6", three && worst <= 1e-6);
+}

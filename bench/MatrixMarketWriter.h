@@ -1,0 +1,36 @@
+// Streams a coordinate Matrix Market file entry by entry through a large buffer,
+// numbers formatted by std::to_chars (shortest form that reads back exactly).
+// Used to write the benchmark's synthetic inputs fast; memory O(buffer).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class MatrixMarketWriter {
+public:
+  // Opens `path` and writes the header ("general" or "symmetric") and the size
+  // line. Throws std::runtime_error if the file cannot be created.
+  MatrixMarketWriter(const std::string& path, const char* symmetry, long rows, long cols,
+                     long entries);
+  ~MatrixMarketWriter();
+  MatrixMarketWriter(const MatrixMarketWriter&) = delete;
+  MatrixMarketWriter& operator=(const MatrixMarketWriter&) = delete;
+
+  // Appends the entry (row, col) = value, 0-based indices.
+  void add(long row, long col, double value);
+
+  // Flushes and closes; throws std::runtime_error when fewer or more entries than
+  // announced were added, or the disk refused the data.
+  void close();
+
+private:
+  void flush();
+
+  std::string path_;
+  std::FILE* f_ = nullptr;
+  std::vector<char> buf_;
+  size_t used_ = 0;
+  long announced_ = 0;
+  long written_ = 0;
+};

@@ -1,0 +1,110 @@
+// xmultiplet_bench: measures the suite at scale on synthetic inputs that it
+// writes itself, and reports the figures as a table and as JSON. It exits with
+// status 1 when a result check fails (a kernel or program that gives wrong
+// numbers), 0 otherwise; the speed targets are reported, not enforced.
+#include <omp.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "BenchOptions.h"
+#include "KernelMeasures.h"
+#include "ProgramMeasures.h"
+#include "Report.h"
+#include "Sparsa3A.h"
+#include "Stopwatch.h"
+#include "SyntheticProblem.h"
+#include "Triad.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string makeWorkdir(const BenchOptions& o) {
+  if (!o.workdir.empty()) {
+    fs::create_directories(o.workdir);
+    return fs::absolute(o.workdir).string();
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/xmultiplet-bench.XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a directory for the inputs");
+  return pattern;
+}
+
+// Loads a Matrix Market file into compressed rows `reps` times; the median rate
+// in file megabytes per second.
+double readingRate(const MatrixFile& f, int reps) {
+  const double t = medianTime(reps, [&] {
+    Sparsa3A m;
+    m.inizializza(f.path, 1.0);
+    m.rowPtr();
+  });
+  return f.fileBytes / t / 1e6;
+}
+
+void run(const BenchOptions& o, const std::string& workdir, Report& r) {
+  const std::string programs = fs::read_symlink("/proc/self/exe").parent_path().string();
+  const bool tiny = o.size == "tiny" && o.dim < 100000;
+
+  const double triad = triadBandwidth(tiny ? 2000000 : 40000000, 5);
+  r.add({"triad_bandwidth", "memory bandwidth (STREAM triad)", triad / 1e9, "GB/s"});
+
+  Stopwatch w;
+  const SyntheticProblem pb = writeSyntheticProblem(o.dim, workdir);
+  r.setting.push_back({"dimension", std::to_string(pb.dim)});
+  r.setting.push_back({"Hamiltonian nnz", std::to_string(pb.ground.nnz)});
+  char s[64];
+  std::snprintf(s, sizeof s, "%.1f", double(pb.ground.nnz) / double(pb.dim));
+  r.setting.push_back({"coefficients per row", s});
+  std::snprintf(s, sizeof s, "%.2f GB", pb.ground.csrBytes() / 1e9);
+  r.setting.push_back({"Hamiltonian in CSR", s});
+  std::snprintf(s, sizeof s, "%.1f s", w.seconds());
+  r.setting.push_back({"inputs written in", s});
+  r.setting.push_back({"OpenMP threads", std::to_string(omp_get_max_threads())});
+
+  // The programs run first, while this process is still small: a child's peak
+  // memory starts from what the parent holds when it forks.
+  measureOsprey(pb, programs, workdir, r);
+  measurePelican(pb, programs, workdir, o.pelicanNit, r);
+
+  r.add({"read_symmetric_MBps", "Matrix Market reading, symmetric Hamiltonian", readingRate(pb.ground, 1),
+         "MB/s", ">= 150", 150, true});
+  r.add({"read_general_MBps", "Matrix Market reading, general dipole matrix", readingRate(pb.dipole[0], 3),
+         "MB/s", ">= 150", 150, true});
+
+  Sparsa3A h;
+  h.inizializza(pb.ground.path, 1.0);
+  const double product = measureProduct(h, o.reps, triad, r);
+  measureChain(h, tiny ? 3 : 2, product, r);
+  measureGroundSolve(h, 1e-3, product, r);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const BenchOptions o = parseBenchOptions(argc, argv);
+    const std::string workdir = makeWorkdir(o);
+    Report r;
+    r.setting.push_back({"size", o.size});
+    r.setting.push_back({"inputs in", workdir});
+    try {
+      run(o, workdir, r);
+    } catch (...) {
+      if (o.workdir.empty() && !o.keep) fs::remove_all(workdir);
+      throw;
+    }
+    if (o.workdir.empty() && !o.keep) fs::remove_all(workdir);
+    r.print();
+    r.writeJson(o.json);
+    std::printf("\nfigures written to %s\n", o.json.c_str());
+    return r.allChecksPass() ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "xmultiplet_bench: %s\n", e.what());
+    return 1;
+  }
+}
