@@ -1,0 +1,195 @@
+// A pelican problem held as dense matrices: it writes its input files and command
+// line, and computes the expected maps independently by dense linear algebra
+// (complex LU for the intermediate state, eigendecomposition of the final-state
+// Hamiltonian for the emission), following the Kramers-Heisenberg form
+//   I(win, g) = sum_k w_k sum_f |<f| B psi_k>|^2 G / ((E_k - g - E_f)^2 + G^2),
+//   psi_k = (E_k + win + i Gi - Hex)^-1 D v_k,
+// with G the final width at the transfer -g and Gi the intermediate width at win.
+#pragma once
+
+#include <complex>
+#include <cstdio>
+#include <map>
+#include <random>
+
+#include "esecuzione.h"
+
+namespace prova {
+
+using Eigen::MatrixXd;
+using Eigen::VectorXd;
+
+struct Mappa {
+  std::vector<MatrixXd> base, exc, base2;  // ingredients of each Hamiltonian
+  std::vector<double> pesi;
+  MatrixXd dipolia[3];  // as in the files: intermediate x ground
+  MatrixXd dipolib[3];  // as in the files: intermediate x final state
+  double DENE = 1.0, temp = 0.0, ei1 = 0.0, ei2 = 0.0;
+  int npi = 1;
+  double e1 = 0.0, e2 = 0.0;
+  int np = 1;
+  Tabella tabExc, tabBase;
+  int nit = 20000;
+  double tole = 1e-12;
+
+  MatrixXd somma(const std::vector<MatrixXd>& parti) const {
+    MatrixXd H = pesi[0] * parti[0];
+    for (size_t i = 1; i < parti.size(); ++i) H += pesi[i] * parti[i];
+    return H;
+  }
+};
+
+// A random sparse symmetric n x n matrix: off-diagonal density `d`, entries in
+// [-s, s], diagonal spread over [c - s, c + s].
+inline MatrixXd simmetricaCasuale(int n, double d, double s, double c, std::mt19937& g) {
+  std::uniform_real_distribution<double> u(-1.0, 1.0), p(0.0, 1.0);
+  MatrixXd M = MatrixXd::Zero(n, n);
+  for (int i = 0; i < n; ++i) {
+    M(i, i) = c + s * u(g);
+    for (int j = 0; j < i; ++j)
+      if (p(g) < d) M(i, j) = M(j, i) = s * u(g);
+  }
+  return M;
+}
+
+inline MatrixXd rettangolareCasuale(int r, int c, double d, std::mt19937& g) {
+  std::uniform_real_distribution<double> u(-1.0, 1.0), p(0.0, 1.0);
+  MatrixXd M = MatrixXd::Zero(r, c);
+  for (int i = 0; i < r; ++i)
+    for (int j = 0; j < c; ++j)
+      if (p(g) < d) M(i, j) = u(g);
+  return M;
+}
+
+// Writes the Hamiltonian ingredients, dipoles and tables of m into `c` and returns
+// the command-line items in pelican's order.
+inline std::vector<std::string> scriviMappa(const Cartella& c, const Mappa& m) {
+  const char* nomi[3] = {"piu", "zeta", "meno"};
+  std::vector<std::string> items;
+  for (int i = 0; i < 3; ++i) {
+    items.push_back(c / (std::string("assorbimento_") + nomi[i] + ".mtx"));
+    scriviMatrice(items.back(), m.dipolia[i]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    items.push_back(c / (std::string("emissione_") + nomi[i] + ".mtx"));
+    scriviMatrice(items.back(), m.dipolib[i]);
+  }
+  const int nh = static_cast<int>(m.pesi.size());
+  items.push_back(std::to_string(nh));
+  auto numero = [](double x) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.17g", x);
+    return std::string(b);
+  };
+  for (int i = 0; i < nh; ++i) {
+    items.push_back(c / ("base_" + std::to_string(i) + ".mtx"));
+    scriviMatrice(items.back(), m.base[i]);
+    items.push_back(numero(m.pesi[i]));
+  }
+  for (int i = 0; i < nh; ++i) {
+    items.push_back(c / ("exc_" + std::to_string(i) + ".mtx"));
+    scriviMatrice(items.back(), m.exc[i]);
+  }
+  for (int i = 0; i < nh; ++i) {
+    items.push_back(c / ("base2_" + std::to_string(i) + ".mtx"));
+    scriviMatrice(items.back(), m.base2[i]);
+  }
+  scriviTabella(c / "larghezze_exc.txt", m.tabExc);
+  scriviTabella(c / "larghezze_base.txt", m.tabBase);
+  for (double x : {m.DENE, m.temp, m.ei1, m.ei2}) items.push_back(numero(x));
+  items.push_back(std::to_string(m.npi));
+  items.push_back(numero(m.e1));
+  items.push_back(numero(m.e2));
+  items.push_back(std::to_string(m.np));
+  items.push_back(c / "larghezze_exc.txt");
+  items.push_back(c / "larghezze_base.txt");
+  items.push_back(std::to_string(m.nit));
+  items.push_back(numero(m.tole));
+  return items;
+}
+
+inline double griglia(int i, int n, double a, double b) {
+  return n == 1 ? a : ((n - 1 - i) * a + i * b) / (n - 1);
+}
+
+inline std::string nomeFile(int a, int b, double ene) {
+  char name[80];
+  std::snprintf(name, sizeof name, "fluorescence_%d_%d_%e", a, b, ene);
+  return name;
+}
+
+// One expected file: offsets and intensities.
+struct Spettro {
+  std::vector<double> offset, intensita;
+};
+
+// The expected files of m by name. States of the ground Hamiltonian within DENE of
+// the lowest are candidates; a state is kept when its exponent is >= -12 (at temp 0:
+// when it is degenerate with the lowest within 1e-8). `accettati` returns how many.
+inline std::map<std::string, Spettro> mappaDensa(const Mappa& m, int* accettati = nullptr) {
+  using C = std::complex<double>;
+  Eigen::SelfAdjointEigenSolver<MatrixXd> fond(m.somma(m.base));
+  const MatrixXd Hex = m.somma(m.exc);
+  Eigen::SelfAdjointEigenSolver<MatrixXd> fin(m.somma(m.base2));
+  const VectorXd& E = fond.eigenvalues();
+  const VectorXd& E2 = fin.eigenvalues();
+  const Eigen::MatrixXcd U2t = fin.eigenvectors().transpose().cast<C>();
+
+  std::vector<int> stati;
+  std::vector<double> pesi;
+  double z = 0.0;
+  for (int k = 0; k < E.size() && E(k) - E(0) <= m.DENE; ++k) {
+    const double expo = m.temp > 0 ? -(E(k) - E(0)) / m.temp : (E(k) - E(0) <= 1e-8 ? 0.0 : -1e300);
+    if (expo < -12) continue;
+    stati.push_back(k);
+    pesi.push_back(std::exp(expo));
+    z += pesi.back();
+  }
+  if (accettati) *accettati = static_cast<int>(stati.size());
+
+  const Eigen::MatrixXcd B[2] = {((m.dipolib[2] + m.dipolib[0]).transpose() / std::sqrt(2.0)).cast<C>(),
+                                 m.dipolib[1].transpose().cast<C>()};
+  std::map<std::string, Spettro> files;
+  for (int ne = 0; ne < m.npi; ++ne) {
+    const double win = griglia(ne, m.npi, m.ei1, m.ei2);
+    const double gi = larghezza(m.tabExc, win);
+    for (int a : {0, 2})
+      for (int b : {0, 1}) {
+        Spettro& s = files[nomeFile(a, b, win)];
+        s.offset.resize(m.np);
+        s.intensita.assign(m.np, 0.0);
+        for (size_t q = 0; q < stati.size(); ++q) {
+          const int k = stati[q];
+          const Eigen::MatrixXcd zI = C(E(k) + win, gi) * Eigen::MatrixXcd::Identity(Hex.rows(), Hex.rows());
+          const Eigen::VectorXcd Dv = (m.dipolia[a] * fond.eigenvectors().col(k)).cast<C>();
+          const Eigen::VectorXcd psi = (zI - Hex.cast<C>()).partialPivLu().solve(Dv);
+          const Eigen::VectorXcd c = U2t * (B[b] * psi);
+          for (int i = 0; i < m.np; ++i) {
+            const double g = griglia(i, m.np, m.e1, m.e2);
+            const double gf = larghezza(m.tabBase, -g);
+            const double w = E(k) - g;
+            double somma = 0.0;
+            for (int f = 0; f < E2.size(); ++f)
+              somma += std::norm(c(f)) * gf / ((w - E2(f)) * (w - E2(f)) + gf * gf);
+            s.offset[i] = g;
+            s.intensita[i] += pesi[q] / z * somma;
+          }
+        }
+      }
+  }
+  return files;
+}
+
+// Reads a result file: one "offset intensity" pair per line.
+inline Spettro leggiSpettro(const std::string& path) {
+  Spettro s;
+  std::ifstream f(path);
+  double x, y;
+  while (f >> x >> y) {
+    s.offset.push_back(x);
+    s.intensita.push_back(y);
+  }
+  return s;
+}
+
+}  // namespace prova
