@@ -1,0 +1,90 @@
+#include "build_ion.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "InputError.h"
+#include "configuration_file.h"
+#include "determinant_basis.h"
+#include "energy_units.h"
+#include "hamiltonian_terms.h"
+#include "parameters_report.h"
+#include "radial_parameters.h"
+#include "run_script.h"
+#include "spectral_range.h"
+#include "term_matrices.h"
+
+namespace {
+
+constexpr double kBoltzmannEVPerK = 8.617333262e-5;
+
+struct Configuration {
+  const ConfigurationInput& input;
+  CentralFieldSolution solution;
+  RadialParameters parameters;
+  DeterminantBasis basis;
+};
+
+// Writes every term of one configuration into outdir/<dir>/ and returns the
+// extreme eigenvalue estimates of their sum (file units).
+std::pair<double, double> writeTerms(const IonDescription& ion, const Configuration& c, double averageEV,
+                                     const std::vector<HamiltonianTerm>& terms, const std::string& dir,
+                                     std::ostream& log) {
+  std::filesystem::create_directories(dir);
+  const ConfigurationTerms context{ion, c.basis, c.parameters, averageEV};
+  Sparsa3A total, H;
+  total.dimensiona(c.basis.size(), c.basis.size());
+  for (const HamiltonianTerm& term : terms) {
+    buildTermMatrix(term, context, H);
+    H.scrivi(dir + "/" + term.name + ".mtx");
+    addInto(total, H);
+    log << " wrote " << dir << "/" << term.name << ".mtx (" << H.nnz() << " entries)\n";
+  }
+  return ritzExtremes(total);
+}
+
+}  // namespace
+
+void buildIon(const IonDescription& ion, const std::string& outdir, const std::string& binDir, std::ostream& log) {
+  log << " " << ion.element << " (Z = " << ion.Z << "): " << ion.initial.text << " -> " << ion.final.text << "\n";
+  Configuration initial{ion.initial, solveConfiguration(ion.Z, ion.initial.shells), {}, {}};
+  Configuration final{ion.final, solveConfiguration(ion.Z, ion.final.shells), {}, {}};
+  initial.parameters = radialParameters(ion, ion.initial, initial.solution);
+  final.parameters = radialParameters(ion, ion.final, final.solution);
+  const ParameterValue edge = edgeValue(ion, initial.solution, final.solution);
+  printParameters(log, {initial.parameters, initial.solution}, {final.parameters, final.solution}, edge);
+
+  initial.basis = buildDeterminantBasis(ion.active, ion.initial.activeOccupations);
+  final.basis = buildDeterminantBasis(ion.active, ion.final.activeOccupations);
+  log << " determinants: initial " << initial.basis.size() << ", final " << final.basis.size() << "\n";
+
+  const TermSwitches switches{ion.hasCrystalField, ion.exchange != 0.0, ion.zeeman != 0.0};
+  const auto terms = hamiltonianTerms(ion.active, ion.initial.activeOccupations, ion.final.activeOccupations, switches);
+
+  std::filesystem::create_directories(outdir);
+  writeConfigurationFile(outdir + "/initial.json", ion.active, initial.basis, initial.solution);
+  writeConfigurationFile(outdir + "/final.json", ion.active, final.basis, final.solution);
+  const auto ground = writeTerms(ion, initial, 0.0, terms, outdir + "/initial", log);
+  const auto excited = writeTerms(ion, final, edge.used, terms, outdir + "/final", log);
+
+  writeParametersJson(outdir + "/parameters.json", {initial.parameters, initial.solution},
+                      {final.parameters, final.solution}, edge);
+  writeBroadeningTables(outdir, ion);
+  writeIngredientList(outdir, terms);
+
+  // Grid: every transition from the ground state into the final configuration,
+  // padded by ten absorption half widths; the map's energy losses cover the
+  // spread of the initial configuration.
+  const double kT = toFileUnits(kBoltzmannEVPerK * ion.spectrum.temperature);
+  const double pad = 10.0 * toFileUnits(ion.spectrum.broadening);
+  SpectrumWindow window;
+  window.groundWindow = 20.0 * kT;
+  window.temperature = kT;
+  window.first = excited.first - ground.first - pad;
+  window.last = excited.second - ground.first + pad;
+  window.lossFirst = -(ground.second - ground.first) - pad;
+  window.lossLast = pad;
+  writeRunScript(outdir, ion, terms, window, binDir);
+  log << " transition energies " << window.first * kFileUnitInEV << " .. " << window.last * kFileUnitInEV
+      << " eV; run " << outdir << "/run.sh for the spectra\n";
+}

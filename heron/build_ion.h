@@ -1,0 +1,16 @@
+// The whole job of heron for one ion: central-field solutions and radial
+// parameters of both configurations, determinant bases, configuration files,
+// one ingredient file per Hamiltonian term and configuration, the parameters
+// file, broadening tables, ingredients.txt and run.sh.
+//
+// Everything that can fail on the input (solver, bases) runs before the first
+// file is written. Progress goes to `log`. `binDir` is the default directory of
+// the programs named in run.sh.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "ion_description.h"
+
+void buildIon(const IonDescription& ion, const std::string& outdir, const std::string& binDir, std::ostream& log);

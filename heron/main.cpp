@@ -1,0 +1,33 @@
+// heron: builds the configuration files and Hamiltonian ingredients of an ion.
+//
+//   heron ION.toml [OUTDIR]
+//
+// Reads the ion description, writes everything into OUTDIR (default: the current
+// directory). Bad input: a message naming the file and key on standard error,
+// exit status 1.
+#include <filesystem>
+#include <iostream>
+
+#include "InputError.h"
+#include "build_ion.h"
+#include "ion_description.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::cerr << "usage: heron ION.toml [OUTDIR]\n";
+    return 1;
+  }
+  try {
+    const IonDescription ion = readIonDescription(argv[1]);
+    const std::string outdir = argc == 3 ? argv[2] : ".";
+    const std::string binDir = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+    buildIon(ion, outdir, binDir, std::cout);
+  } catch (const InputError& e) {
+    std::cerr << "heron: " << e.what() << "\n";
+    return 1;
+  } catch (const std::filesystem::filesystem_error& e) {
+    std::cerr << "heron: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
