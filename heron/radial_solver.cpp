@@ -17,6 +17,7 @@
 // within 1 eV of experiment.
 #include "radial_solver.h"
 
+#include "anderson_mixing.h"
 #include "radial_equation.h"
 #include "subshell_name.h"
 
@@ -174,7 +175,9 @@ CentralFieldSolution solveCentralField(int Z, const std::vector<Subshell>& confi
     for (std::size_t i = 0; i < r.size(); ++i) V[i] = -Z / r[i];
   }
 
-  const double mixing = 0.5;
+  // The iteration runs on r V, which is smooth at the nucleus (-> -Z).
+  AndersonMixing mixing(0.5, 5);
+  std::vector<double> rV(r.size()), rVout(r.size());
   for (int cycle = 1;; ++cycle) {
     std::vector<double> previous;
     for (const RadialOrbital& o : s.orbitals) previous.push_back(o.energy);
@@ -195,7 +198,12 @@ CentralFieldSolution solveCentralField(int Z, const std::vector<Subshell>& confi
     if (cycle == kMaxCycles)
       throw InputError("central field of Z = " + std::to_string(Z) + " did not become self-consistent in " +
                        std::to_string(kMaxCycles) + " cycles");
-    for (std::size_t i = 0; i < r.size(); ++i) V[i] += mixing * (Vout[i] - V[i]);
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      rV[i] = r[i] * V[i];
+      rVout[i] = r[i] * Vout[i];
+    }
+    mixing.next(rV, rVout);
+    for (std::size_t i = 0; i < r.size(); ++i) V[i] = rV[i] / r[i];
   }
   s.potential = V;
   s.totalEnergy = totalEnergy(s.orbitals, V, r, Z, interacting);
