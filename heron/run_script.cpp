@@ -18,7 +18,7 @@ std::ofstream create(const std::string& path) {
 
 std::string number(double x) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.10g", x);
+  std::snprintf(buffer, sizeof buffer, "%.17g", x);
   return buffer;
 }
 
@@ -34,7 +34,7 @@ std::string fileList(const std::vector<HamiltonianTerm>& terms, const std::strin
 void writeBroadeningTables(const std::string& outdir, const IonDescription& ion) {
   auto table = [&](const std::string& name, double eV, const std::string& what) {
     std::ofstream out = create(outdir + "/" + name);
-    out << "# " << what << ": constant half width at half maximum, " << number(eV) << " eV\n";
+    out << "# " << what << ": constant half width at half maximum, " << eV << " eV\n";
     out << "# energy   half-width (Hartree)\n";
     out << "0.0 " << number(toFileUnits(eV)) << "\n";
   };

@@ -1,0 +1,189 @@
+// heron run as a program: a small ion description in a fresh directory, the
+// files it writes read back with the suite's own readers; and a table of bad
+// ion descriptions, each refused with status 1, a message naming the key, and
+// no output directory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "Linear_Interpolation.h"
+#include "MatrixMarket.h"
+#include "asfhfs.h"
+#include "configurazione_json.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() / ("heron_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  static int& counter() {
+    static int c = 0;
+    return c;
+  }
+};
+
+void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs heron; returns the exit status, standard error in `err`.
+int runHeron(const fs::path& dir, const std::string& args, std::string& err) {
+  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(PROGRAM_DIR) + "/heron' " + args +
+                          " > out.txt 2> err.txt";
+  const int status = std::system(cmd.c_str());
+  err = readFile(dir / "err.txt");
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const char* kNickel = R"toml(element = "Ni"
+active = ["2p", "3d"]
+[initial]
+configuration = "[Ar] 3d8"
+[initial.parameters]
+"F2(3d,3d)" = 9.787
+[final]
+configuration = "[Ar] 2p5 3d9"
+[final.parameters]
+"edge" = 853.0
+[crystal_field]
+symmetry = "Oh"
+tenDq = 1.1
+[field]
+exchange = 0.01
+)toml";
+
+double traceOf(const fs::path& file) {
+  const TripletteMatrice m = leggiMatrixMarket(file.string(), 1.0);
+  double t = 0;
+  for (std::size_t k = 0; k < m.val.size(); ++k)
+    if (m.row[k] == m.col[k]) t += m.val[k];
+  return t;
+}
+
+}  // namespace
+
+TEST(HeronProgram, WritesEveryFileOfAnIonAndTheyReadBack) {
+  TempDir dir;
+  writeFile(dir.path / "ni.toml", kNickel);
+  std::string err;
+  ASSERT_EQ(runHeron(dir.path, "ni.toml out", err), 0) << err;
+  const fs::path out = dir.path / "out";
+
+  // Configurations: 2p6 3d8 and 2p5 3d9 over the active 2p and 3d, subspaces by ascending 2Jz.
+  for (const auto& [name, count] : {std::pair<std::string, int>{"initial", 45}, {"final", 60}}) {
+    SCOPED_TRACE(name);
+    asfhfs atom;
+    leggi_configurazione(nlohmann::json::parse(readFile(out / (name + ".json"))), name, atom);
+    EXPECT_EQ(atom.nel, 14);
+    EXPECT_EQ(atom.n_det, count);
+    int previous = -1000, covered = 0;
+    for (int s = 0; s < atom.nsottospazi; ++s) {
+      const SOTTOSPAZIO& sub = atom.sottospazi[s];
+      EXPECT_EQ(sub.inizio, covered);
+      covered = sub.fine;
+      int jz = 0;
+      for (int i = sub.inizio; i < sub.fine; ++i) {
+        const DETERMINANTE& d = sub.base_canonica[i];
+        int djz = 0;
+        for (int k = 0; k < d.getnel(); ++k) djz += 2 * d.getlevel(k).mz + d.getlevel(k).sz;
+        if (i == sub.inizio) jz = djz;
+        EXPECT_EQ(djz, jz);
+        EXPECT_EQ(d.getsegno(), 1);
+      }
+      EXPECT_GT(jz, previous);
+      previous = jz;
+    }
+    EXPECT_EQ(covered, count);
+  }
+
+  // Ingredients: the same terms for both configurations, square of the basis size;
+  // every multiplet term traceless, the average term 0 and edge (853 eV / 27.2) * identity.
+  std::ifstream list(out / "ingredients.txt");
+  std::string term, initialFile, finalFile;
+  int terms = 0;
+  while (list >> term >> initialFile >> finalFile) {
+    SCOPED_TRACE(term);
+    ++terms;
+    EXPECT_EQ(initialFile, "initial/" + term + ".mtx");
+    EXPECT_EQ(finalFile, "final/" + term + ".mtx");
+    const FormaMatrice fi = leggiForma((out / initialFile).string()), ff = leggiForma((out / finalFile).string());
+    EXPECT_EQ(fi.rows, 45);
+    EXPECT_EQ(fi.cols, 45);
+    EXPECT_EQ(ff.rows, 60);
+    EXPECT_EQ(ff.cols, 60);
+    const double expected = term == "average" ? 60 * 853.0 / 27.2 : 0.0;
+    EXPECT_NEAR(traceOf(out / finalFile), expected, 1e-9);
+    EXPECT_NEAR(traceOf(out / initialFile), 0.0, 1e-9);
+  }
+  // average, F2 F4 (3d,3d), F2 G1 G3 (2p,3d), zeta 2p and 3d, crystal field, exchange.
+  EXPECT_EQ(terms, 10);
+
+  // Parameters: computed next to used, a given value replacing the computed one.
+  const auto p = nlohmann::json::parse(readFile(out / "parameters.json"));
+  EXPECT_DOUBLE_EQ(p["initial"]["F2(3d,3d)"]["used"].get<double>(), 9.787);
+  EXPECT_GT(p["initial"]["F2(3d,3d)"]["computed"].get<double>(), 8.0);
+  EXPECT_EQ(p["initial"]["F4(3d,3d)"]["used"], p["initial"]["F4(3d,3d)"]["computed"]);
+  EXPECT_DOUBLE_EQ(p["final"]["edge"]["used"].get<double>(), 853.0);
+  EXPECT_TRUE(p["final"].contains("G1(2p,3d)"));
+  EXPECT_FALSE(p["initial"].contains("zeta(2p)"));
+  EXPECT_TRUE(p["final"]["orbital_energies_eV"].contains("2p"));
+
+  Linear_Interpolation<double, double> broadening;
+  broadening.read_file((out / "broadening.txt").string(), 2, 1);
+  EXPECT_NEAR(broadening(1.0) * 27.2, 0.3, 1e-12);
+
+  const std::string script = readFile(out / "run.sh");
+  for (const char* program : {"/marlin\" initial.json final.json", "/osprey\" dipoliPlus.dat", "/pelican\""})
+    EXPECT_NE(script.find(program), std::string::npos) << program;
+  EXPECT_NE(fs::status(out / "run.sh").permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
+TEST(HeronProgram, RefusesBadIonDescriptions) {
+  struct Case {
+    std::string from, to;  // replace `from` in the nickel description by `to`
+    std::string named;     // what the message must name
+  };
+  const std::vector<Case> cases = {
+      {"element = \"Ni\"", "element = \"Xx\"", "element"},
+      {"element = \"Ni\"", "element = \"Ni\"\ncolour = 1", "colour"},
+      {"active = [\"2p\", \"3d\"]\n", "", "active"},
+      {"\"[Ar] 3d8\"", "\"[Ar] 3d11\"", "initial.configuration"},
+      {"\"[Ar] 3d8\"", "\"[Zz] 3d8\"", "initial.configuration"},
+      {"\"[Ar] 2p5 3d9\"", "\"[Ar] 3d9\"", "final.configuration"},
+      {"\"F2(3d,3d)\" = 9.787", "\"F2(2p,3d)\" = 9.787", "F2(2p,3d)"},
+      {"\"edge\" = 853.0", "\"edge\" = \"high\"", "edge"},
+      {"symmetry = \"Oh\"", "symmetry = \"Td\"", "crystal_field.symmetry"},
+      {"exchange = 0.01", "exchange = ", "line 15"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    TempDir dir;
+    std::string text = kNickel;
+    const auto at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, c.from.size(), c.to);
+    writeFile(dir.path / "ion.toml", text);
+    std::string err;
+    EXPECT_EQ(runHeron(dir.path, "ion.toml out", err), 1);
+    EXPECT_NE(err.find("ion.toml"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.named), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir.path / "out"));
+  }
+}
