@@ -130,8 +130,8 @@ TEST(CentralField, EdgeEnergiesFromTotalEnergies) {
     const CentralFieldSolution a = solveCentralField(c.Z, withCore(c.core, c.initial));
     const CentralFieldSolution b = solveCentralField(c.Z, withCore(c.core, c.final));
     EXPECT_EQ(a.r, b.r);
-    EXPECT_LT(a.iterations, 150);
-    EXPECT_LT(b.iterations, 150);
+    EXPECT_LT(a.iterations, 40);
+    EXPECT_LT(b.iterations, 40);
     EXPECT_NEAR((b.totalEnergy - a.totalEnergy) * kHartreeEV / c.edge, 1.0, c.tolerance) << "Z=" << c.Z;
   }
 }
