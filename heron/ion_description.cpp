@@ -92,6 +92,11 @@ ConfigurationInput readConfiguration(const Reader& r, const toml::table& root, c
     r.fail(which + ".configuration", e.what());
   }
   for (const ActiveSubshell& a : active.subshells) c.activeOccupations.push_back(occupationOf(c.shells, a.n, a.l));
+  for (const Subshell& s : c.shells) {
+    const bool open = s.occupation > 0 && s.occupation < 2 * (2 * s.l + 1);
+    if (open && active.subshell(s.n, s.l) < 0)
+      r.fail(which + ".configuration", "subshell " + subshellName(s.n, s.l) + " is open but not in the active list");
+  }
 
   std::vector<std::string> known = multipletParameterNames(active, c.activeOccupations);
   if (which == "final") known.push_back("edge");
@@ -171,6 +176,14 @@ IonDescription readIonDescription(const std::string& path) {
   if (ni > ion.Z)
     r.fail("initial.configuration", "has " + std::to_string(ni) + " electrons, more than the nuclear charge " +
                                         std::to_string(ion.Z) + " of " + ion.element + " (negative ions are not supported)");
+  auto activeElectrons = [](const ConfigurationInput& c) {
+    int sum = 0;
+    for (int o : c.activeOccupations) sum += o;
+    return sum;
+  };
+  if (activeElectrons(ion.initial) != activeElectrons(ion.final))
+    r.fail("final.configuration", "the subshells outside the active list must hold the same electrons in both "
+                                  "configurations");
   readCrystalField(r, root, ion);
   if (const toml::table* f = r.table(root, "field", "field", false)) {
     r.onlyKeys(*f, "field", {"exchange", "zeeman"});
