@@ -153,9 +153,10 @@ struct Esito {
   std::string err;
 };
 
-// Runs the built osprey in folder `dir` with the given items; captures both streams.
-inline Esito esegui(const Cartella& dir, const std::vector<std::string>& items) {
-  std::string cmd = "cd '" + dir.percorso() + "' && '" PROGRAM_DIR "/osprey'";
+// Runs the built osprey in folder `dir` with the given items and environment
+// settings ("NAME=value ..."); captures both streams.
+inline Esito esegui(const Cartella& dir, const std::vector<std::string>& items, const std::string& ambiente = "") {
+  std::string cmd = "cd '" + dir.percorso() + "' && " + ambiente + " '" PROGRAM_DIR "/osprey'";
   for (const std::string& it : items) cmd += " '" + it + "'";
   cmd += " > .out 2> .err";
   const int s = std::system(cmd.c_str());
