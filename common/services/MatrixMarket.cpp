@@ -13,12 +13,13 @@
 #include <cstring>
 #include <memory>
 
+#include <omp.h>
+
 #include "InputError.h"
 
 namespace {
 
 constexpr std::size_t kBlocco = std::size_t(4) << 20;  // bytes read at a time
-constexpr std::size_t kLotto = 1 << 14;                // entries per batch
 
 bool spazio(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -150,18 +151,88 @@ void LettoreMatrixMarket::leggiIntestazione() {
   dataLine_ = line;
 }
 
+namespace {
+
+// The entries of one slice of whole lines, parsed by one thread.
+struct Fetta {
+  const char* inizio = nullptr;
+  const char* fine = nullptr;
+  std::vector<int> r, c;
+  std::vector<double> v;
+  long righe = 0;        // lines in the slice (the last one may lack its '\n')
+  long voci = 0;         // entries accepted (a symmetric pair counts once)
+  long rigaErrore = 0;   // line of the first complaint, counted within the slice; 0 if none
+  std::string errore;
+};
+
+struct RegoleVoci {
+  long long righe, colonne, voci;
+  bool simmetrica, intera, valori;
+};
+
+// Parses the entry lines of f (blank and '%' lines skipped), appending 0-based
+// positions (both of a symmetric pair) and values. It accepts at most `limite`
+// entries; the first problem stops it, recorded with its line. O(slice length).
+void analizza(Fetta& f, const RegoleVoci& g, long limite) {
+  f.r.clear();
+  f.c.clear();
+  f.v.clear();
+  f.righe = 0;
+  f.rigaErrore = 0;
+  f.voci = 0;
+  long& voci = f.voci;
+  auto guasto = [&](const std::string& what) {
+    f.rigaErrore = f.righe;
+    f.errore = what;
+  };
+  const char* p = f.inizio;
+  while (p < f.fine) {
+    const char* eol = static_cast<const char*>(std::memchr(p, '\n', std::size_t(f.fine - p)));
+    if (!eol) eol = f.fine;
+    ++f.righe;
+    const char* q = saltaSpazi(p, eol);
+    p = eol + 1;
+    if (q == eol || *q == '%') continue;
+    if (voci == limite) return guasto("more entries than the " + std::to_string(g.voci) + " the size line announces");
+    long long i, j;
+    q = leggiIntero(q, eol, i);
+    if (q) q = leggiIntero(saltaSpazi(q, eol), eol, j);
+    if (!q) return guasto("expected \"row column value\" with positive integer indices");
+    if (i < 1 || i > g.righe || j < 1 || j > g.colonne)
+      return guasto("index (" + std::to_string(i) + ", " + std::to_string(j) + ") outside the " +
+                    std::to_string(g.righe) + " x " + std::to_string(g.colonne) + " matrix");
+    if (g.simmetrica && j > i) return guasto("entry above the diagonal in a symmetric file");
+    if (g.valori) {
+      double v = 0.0;
+      q = saltaSpazi(q, eol);
+      if (q == eol) return guasto("missing value");
+      q = g.intera ? leggiValoreIntero(q, eol, v) : leggiReale(q, eol, v);
+      if (!q) return guasto(g.intera ? "value is not an integer" : "value is not a finite number");
+      if (saltaSpazi(q, eol) != eol) return guasto("unexpected text after the value");
+      f.v.push_back(v);
+      if (g.simmetrica && i != j) f.v.push_back(v);
+    }
+    ++voci;
+    f.r.push_back(int(i - 1));
+    f.c.push_back(int(j - 1));
+    if (g.simmetrica && i != j) {
+      f.r.push_back(int(j - 1));
+      f.c.push_back(int(i - 1));
+    }
+  }
+}
+
+}  // namespace
+
+// Each block of whole lines is cut into one slice per thread; the slices are
+// parsed in parallel and handed over in file order, so batches, line numbers and
+// the first complaint are those of a sequential reading.
 void LettoreMatrixMarket::scorri(bool valori, const std::function<void(const LottoVoci&)>& lotto) {
   if (std::fseek(file_, dataOffset_, SEEK_SET) != 0) errore(dataLine_, "cannot read the file");
+  const RegoleVoci regole{forma_.rows, forma_.cols, forma_.entries, simmetrica_, intera_, valori};
+  const int nfette = std::max(1, omp_get_max_threads());
+  std::vector<Fetta> fette(static_cast<std::size_t>(nfette));
   std::vector<char> buf(kBlocco);
-  std::vector<int> rr(2 * kLotto), cc(2 * kLotto);
-  std::vector<double> vv(valori ? 2 * kLotto : 0);
-  std::size_t n = 0;
-  auto consegna = [&]() {
-    if (n) lotto(LottoVoci{rr.data(), cc.data(), valori ? vv.data() : nullptr, n});
-    n = 0;
-  };
-
-  const long long righe = forma_.rows, colonne = forma_.cols;
   long line = dataLine_;
   long letti = 0;
   std::size_t carry = 0;
@@ -170,59 +241,41 @@ void LettoreMatrixMarket::scorri(bool valori, const std::function<void(const Lot
     if (buf.size() - carry < kBlocco / 2) buf.resize(buf.size() * 2);  // a very long line
     std::size_t got = std::fread(buf.data() + carry, 1, buf.size() - carry, file_);
     if (got == 0 && std::ferror(file_)) errore(line + 1, "read error");
-    std::size_t have = carry + got;
+    const std::size_t have = carry + got;
     fine = (got == 0);
     const char* p = buf.data();
-    const char* stop = buf.data() + have;
+    const char* stop = p + have;
     if (!fine) {  // only complete lines now; the tail waits for the next block
       const char* last = static_cast<const char*>(memrchr(p, '\n', have));
       stop = last ? last + 1 : p;
     }
-    while (p < stop) {
-      const char* eol = static_cast<const char*>(std::memchr(p, '\n', std::size_t(stop - p)));
-      if (!eol) eol = stop;
-      ++line;
-      const char* q = saltaSpazi(p, eol);
-      if (q == eol || *q == '%') {
-        p = eol + 1;
-        continue;
+    for (int k = 0; k < nfette; ++k) {  // cut at line ends
+      Fetta& f = fette[std::size_t(k)];
+      f.inizio = k ? fette[std::size_t(k - 1)].fine : p;
+      const char* taglio = p + (stop - p) * (k + 1) / nfette;
+      if (k + 1 == nfette || taglio <= f.inizio) {
+        f.fine = k + 1 == nfette ? stop : f.inizio;
+      } else {
+        const char* nl = static_cast<const char*>(std::memchr(taglio - 1, '\n', std::size_t(stop - taglio + 1)));
+        f.fine = nl ? nl + 1 : stop;
       }
-      if (letti == forma_.entries)
-        errore(line, "more entries than the " + std::to_string(forma_.entries) + " the size line announces");
-      long long i, j;
-      q = leggiIntero(q, eol, i);
-      if (q) q = leggiIntero(saltaSpazi(q, eol), eol, j);
-      if (!q) errore(line, "expected \"row column value\" with positive integer indices");
-      if (i < 1 || i > righe || j < 1 || j > colonne)
-        errore(line, "index (" + std::to_string(i) + ", " + std::to_string(j) + ") outside the " +
-                         std::to_string(righe) + " x " + std::to_string(colonne) + " matrix");
-      if (simmetrica_ && j > i) errore(line, "entry above the diagonal in a symmetric file");
-      double v = 0.0;
-      if (valori) {
-        q = saltaSpazi(q, eol);
-        if (q == eol) errore(line, "missing value");
-        q = intera_ ? leggiValoreIntero(q, eol, v) : leggiReale(q, eol, v);
-        if (!q) errore(line, intera_ ? "value is not an integer" : "value is not a finite number");
-        if (saltaSpazi(q, eol) != eol) errore(line, "unexpected text after the value");
+    }
+#pragma omp parallel for num_threads(nfette) schedule(static, 1)
+    for (int k = 0; k < nfette; ++k) analizza(fette[std::size_t(k)], regole, -1);
+    for (Fetta& f : fette) {
+      const long voci = f.voci;
+      if (letti + voci > forma_.entries) {  // find the first entry too many, sequentially
+        analizza(f, regole, forma_.entries - letti);
+        errore(line + f.rigaErrore, f.errore);
       }
-      ++letti;
-      rr[n] = int(i - 1);
-      cc[n] = int(j - 1);
-      if (valori) vv[n] = v;
-      ++n;
-      if (simmetrica_ && i != j) {
-        rr[n] = int(j - 1);
-        cc[n] = int(i - 1);
-        if (valori) vv[n] = v;
-        ++n;
-      }
-      if (n >= kLotto) consegna();
-      p = eol + 1;
+      if (f.rigaErrore) errore(line + f.rigaErrore, f.errore);
+      if (!f.r.empty()) lotto(LottoVoci{f.r.data(), f.c.data(), valori ? f.v.data() : nullptr, f.r.size()});
+      letti += voci;
+      line += f.righe;
     }
     carry = std::size_t(buf.data() + have - stop);
     if (carry) std::memmove(buf.data(), stop, carry);
   }
-  consegna();
   if (letti < forma_.entries)
     errore(line, "only " + std::to_string(letti) + " entries, the size line announces " +
                      std::to_string(forma_.entries));

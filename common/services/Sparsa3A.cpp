@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -113,12 +114,22 @@ long ordinaRiga(int* col, double* val, long b, long e, std::vector<std::pair<int
   return w - b;
 }
 
+// Writes one element per memory page of p[0, n): fresh pages get mapped now, by
+// this thread, instead of one by one during the fill.
+template <class T>
+void preparaPagine(T* p, std::size_t n) {
+  for (std::size_t k = 0; k < n; k += 4096 / sizeof(T)) p[k] = T();
+}
+
 // Merges new entries into the compressed rows of s (s.rows already covers them).
 // conta(add) must do ++add[r] for every new entry in row r; sparge(metti) must call
-// metti(r, c, v) for the same entries in any order. Extra memory: one long per row.
-// Cost O(nnz + new entries + rows), plus sorting for rows that arrive unordered.
+// metti(r, c, v) for the same entries in any order. `stima` is an upper bound of
+// the number of new entries: the arrays grow to it first, and their new pages are
+// mapped by a second thread while conta runs (mapping fresh memory is slow on
+// virtual machines). Extra memory: one long per row. Cost O(nnz + new entries +
+// rows), plus sorting for rows that arrive unordered.
 template <class Conta, class Sparge>
-void fondi(SparseStorage& s, Conta conta, Sparge sparge) {
+void fondi(SparseStorage& s, long stima, Conta conta, Sparge sparge) {
   const long R = s.rows;
   const std::size_t righeVecchie = s.ptr.size() ? s.ptr.size() - 1 : 0;
   const long nnz0 = s.nnz();
@@ -127,7 +138,24 @@ void fondi(SparseStorage& s, Conta conta, Sparge sparge) {
 
   // np: new row starts, leaving after each old row a gap for its new entries.
   std::vector<long> np(std::size_t(R) + 1, 0);
-  conta(np.data() + 1);
+  s.col.ridimensiona(std::size_t(nnz0 + stima));
+  s.val.ridimensiona(std::size_t(nnz0 + stima));
+  std::exception_ptr guasto;  // an exception may not leave a parallel region
+#pragma omp parallel sections num_threads(2) if (stima > (1L << 20))
+  {
+#pragma omp section
+    try {
+      conta(np.data() + 1);
+    } catch (...) {
+      guasto = std::current_exception();
+    }
+#pragma omp section
+    {
+      preparaPagine(s.col.data() + nnz0, std::size_t(stima));
+      preparaPagine(s.val.data() + nnz0, std::size_t(stima));
+    }
+  }
+  if (guasto) std::rethrow_exception(guasto);
   long extra = 0;
   for (long i = 0; i <= R; ++i) {
     extra += np[i];
@@ -245,7 +273,7 @@ void Sparsa3A::build() const {
   SparseStorage& s = *st_;
   if (s.corrente()) return;
   fondi(
-      s, [&](long* add) { for (int r : s.prow) ++add[r]; },
+      s, long(s.prow.size()), [&](long* add) { for (int r : s.prow) ++add[r]; },
       [&](auto metti) {
         for (std::size_t k = 0; k < s.prow.size(); ++k) metti(s.prow[k], s.pcol[k], s.pval[k]);
       });
@@ -277,8 +305,9 @@ void Sparsa3A::aggiungiFile(LettoreMatrixMarket& lettore, double w) {
   s.rows = std::max(s.rows, lettore.forma().rows);
   s.cols = std::max(s.cols, lettore.forma().cols);
   try {
+    const long stima = lettore.forma().entries * (lettore.simmetrica() ? 2 : 1);
     fondi(
-        s,
+        s, stima,
         [&](long* add) {
           lettore.scorri(false, [&](const LottoVoci& b) {
             for (std::size_t k = 0; k < b.n; ++k) ++add[b.row[k]];
