@@ -29,6 +29,8 @@ set xlabel 'incoming photon energy (eV)'
 set ylabel 'energy loss (eV)'
 set cblabel 'intensity (arb. units)'
 set view map
+set autoscale xfix
+set autoscale yfix
 set pm3d map interpolate 1,1
 set palette rgbformulae 33,13,10
 splot '$table' using 1:2:3 with pm3d notitle
