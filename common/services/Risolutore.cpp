@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,10 +39,10 @@ void controllaLapack(int info, const char* routine) {
 // Two levels closer than this count as one level.
 double tolleranzaDegenerazione(double scala) { return 1e-8 * std::max(1.0, scala); }
 
-// Number of leading values (ascending) inside the window E0 + DENE, extended over
-// any level that the window cuts.
+// Number of leading values (ascending) inside the window E0 + DENE (a level lying
+// on the edge counts as inside), extended over any level that the window cuts.
 int quantiNellaFinestra(const double* ev, int n, double dene, double tolDeg) {
-  const double cima = ev[0] + dene;
+  const double cima = ev[0] + dene + tolDeg;
   int m = 0;
   while (m < n && (ev[m] <= cima || ev[m] - ev[m - 1] <= tolDeg)) ++m;
   return m;
@@ -142,13 +143,26 @@ private:
   mutable Eigen::VectorXd x_;
 };
 
-// The nev lowest eigenpairs of the deflated operator, ascending.
-Autocoppie piuBassiDeflati(OperatoreDeflato& op, int nev) {
+// Relative residual at which a Lanczos run stops: residuals about 1e-9 |E|, so
+// eigenvalue errors far below the degeneracy tolerance.
+constexpr double kTolleranza = 1e-9;
+
+// The nev lowest eigenpairs of the deflated operator, ascending. The Krylov
+// basis holds nev + 14 vectors (at least 2 nev + 1), doubled if a run fails.
+// The start vector is random with a seed of its own per run and orthogonal to V:
+// a start vector repeated from run to run would carry no component along the
+// copies of a degenerate level that the previous runs missed.
+Autocoppie piuBassiDeflati(OperatoreDeflato& op, const Eigen::MatrixXd& V, int nev, unsigned seme) {
   const Eigen::Index n = op.rows();
-  for (int ncv = std::min<Eigen::Index>(n, std::max(2 * nev + 1, nev + 20));; ncv = std::min<Eigen::Index>(n, 2 * ncv)) {
+  std::mt19937_64 gen(seme);
+  std::uniform_real_distribution<double> u(-0.5, 0.5);
+  Eigen::VectorXd inizio(n);
+  for (Eigen::Index i = 0; i < n; ++i) inizio(i) = u(gen);
+  inizio -= V * (V.transpose() * inizio);
+  for (int ncv = std::min<Eigen::Index>(n, std::max(2 * nev + 1, nev + 14));; ncv = std::min<Eigen::Index>(n, 2 * ncv)) {
     Spectra::SymEigsSolver<OperatoreDeflato> eigs(op, nev, ncv);
-    eigs.init();
-    eigs.compute(Spectra::SortRule::SmallestAlge, 2000, 1e-10, Spectra::SortRule::SmallestAlge);
+    eigs.init(inizio.data());
+    eigs.compute(Spectra::SortRule::SmallestAlge, 2000, kTolleranza, Spectra::SortRule::SmallestAlge);
     if (eigs.info() == Spectra::CompInfo::Successful) return {eigs.eigenvalues(), eigs.eigenvectors()};
     if (ncv == n) throw std::runtime_error("Risolutore: the sparse eigensolver did not converge");
   }
@@ -163,12 +177,13 @@ Autocoppie autocoppieSparse(Sparsa3A& H, double dene, long& prodotti) {
   const double tolDeg = tolleranzaDegenerazione(std::max(std::fabs(H.goherschMax()), std::fabs(H.goherschMin())));
   Eigen::MatrixXd V(n, 0);
   std::vector<double> trovati;
-  double cima = -std::numeric_limits<double>::infinity();
-  int nev = 6;
-  for (;;) {
+  double e0 = std::numeric_limits<double>::infinity();
+  int nev = 1;
+  for (unsigned seme = 1;; ++seme) {
     OperatoreDeflato op(H, V, sigma, prodotti);
-    const Autocoppie run = piuBassiDeflati(op, nev);
-    if (trovati.empty()) cima = run.valori(0) + dene;
+    const Autocoppie run = piuBassiDeflati(op, V, nev, seme);
+    e0 = std::min(e0, run.valori(0));
+    const double cima = e0 + dene + tolDeg;
     int presi = 0;
     for (int i = 0; i < run.valori.size(); ++i) {
       const double limite = trovati.empty() ? cima : std::max(cima, *std::max_element(trovati.begin(), trovati.end()) + tolDeg);
