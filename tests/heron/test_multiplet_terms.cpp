@@ -10,6 +10,7 @@
 #include <map>
 
 #include "energy_units.h"
+#include "Wignercoef.h"
 #include "hamiltonian_terms.h"
 #include "term_matrices.h"
 
@@ -165,4 +166,58 @@ TEST(TermMatrices, EveryIngredientOfA2p53d9FinalStateIsTracelessAndSymmetric) {
   const Eigen::MatrixXd H = summedTerms(s, {true, true, true});
   EXPECT_EQ(H.rows(), 60);
   EXPECT_GT(H.cwiseAbs().maxCoeff(), 1.0);
+}
+
+namespace {
+
+// c^k(l m; l' m') from the Racah formula of the 3j symbol.
+double ck(int k, int l, int m, int lp, int mp) {
+  return ((m % 2) ? -1.0 : 1.0) * std::sqrt((2.0 * l + 1) * (2 * lp + 1)) * trejRacah(l, k, lp, 0, 0, 0) *
+         trejRacah(l, k, lp, -m, m - mp, mp);
+}
+
+}  // namespace
+
+TEST(CoulombTerms, TwoElectronElementsAreTheAntisymmetrisedIntegrals) {
+  // For two electrons, <a+_a a+_b 0| V |a+_c a+_d 0> = <ab|v|cd> - <ab|v|dc> with a < b, c < d in canonical
+  // order; <ab|v|cd> = d(spins) sum_k c^k(a; c) c^k(d; b) R^k, with R^k the F or G of the pattern.
+  struct Case {
+    std::vector<std::pair<int, int>> shells;
+    std::vector<int> occupations;
+    std::string parameter;
+    char kind;
+    int k;
+  };
+  const std::vector<Case> cases = {{{{2, 1}}, {2}, "F2(2p,2p)", 'F', 2},
+                                   {{{2, 0}, {2, 1}}, {1, 1}, "G1(2s,2p)", 'G', 1},
+                                   {{{2, 1}, {3, 2}}, {1, 1}, "F2(2p,3d)", 'F', 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    ToyConfiguration s(c.shells, c.occupations);
+    s.set(c.parameter, 1.0);
+    const SpinOrbitalSet& set = s.ion.active;
+    auto direct = [&](int a, int b, int cc, int d) {
+      const SpinOrbital &A = set.orbitals[a], &B = set.orbitals[b], &C = set.orbitals[cc], &D = set.orbitals[d];
+      if (A.spin != C.spin || B.spin != D.spin || A.ml + B.ml != C.ml + D.ml) return 0.0;
+      const bool same = set.subshellOf[a] == set.subshellOf[cc] && set.subshellOf[b] == set.subshellOf[d];
+      const bool crossed = set.subshellOf[a] == set.subshellOf[d] && set.subshellOf[b] == set.subshellOf[cc] &&
+                           set.subshellOf[a] != set.subshellOf[b];
+      if ((c.kind == 'F' && !same) || (c.kind == 'G' && !crossed)) return 0.0;
+      return ck(c.k, A.l, A.ml, C.l, C.ml) * ck(c.k, D.l, D.ml, B.l, B.ml);
+    };
+    auto pairOf = [](std::uint64_t mask) {
+      const int a = __builtin_ctzll(mask);
+      return std::make_pair(a, __builtin_ctzll(mask & (mask - 1)));
+    };
+    const int dim = s.basis.size();
+    Eigen::MatrixXd expected(dim, dim);
+    for (int i = 0; i < dim; ++i)
+      for (int j = 0; j < dim; ++j) {
+        const auto [a, b] = pairOf(s.basis.masks[i]);
+        const auto [cc, d] = pairOf(s.basis.masks[j]);
+        expected(i, j) = direct(a, b, cc, d) - direct(a, b, d, cc);
+      }
+    expected -= Eigen::MatrixXd::Identity(dim, dim) * expected.trace() / dim;
+    EXPECT_LT((summedTerms(s) - expected).cwiseAbs().maxCoeff(), 1e-12);
+  }
 }
