@@ -1,0 +1,226 @@
+// The dipole matrices against an independent dense computation of <db| r C1q |da>
+// for several-electron determinants over two non-orthogonal orbital sets: Loewdin's
+// cofactor of the full spectator overlap matrix (Eigen), the angular integral done
+// on the sphere with spherical harmonics, the radial integral, the sign factors.
+// Also: the messages of the fast pair search equal those of the plain visit of all
+// pairs, and a pair of configurations of thousands of determinants is fast.
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "algebra_determinanti.h"
+#include "configurazioni_prova.h"
+#include "dipolo.h"
+#include "integrate.h"
+#include "integrali_radiali.h"
+
+using namespace prova;
+
+namespace {
+
+// <lb mb| sqrt(4 pi / 3) Y_1q |la ma> by quadrature over the sphere: the phi
+// integral gives 2 pi delta(mb, ma + q); the theta integral is a polynomial in
+// cos(theta), done exactly by 24-point Gauss-Legendre.
+double angolare(int lb, int mb, int q, int la, int ma) {
+  if (mb != ma + q) return 0.0;
+  auto y = [](int l, int m, double t) {
+    const double v = std::sph_legendre(l, std::abs(m), t);
+    return (m < 0 && (-m) % 2 != 0) ? -v : v;
+  };
+  const int n = 24;
+  double somma = 0.0;
+  for (int k = 1; k <= n; ++k) {
+    double x = std::cos(M_PI * (k - 0.25) / (n + 0.5));
+    for (int it = 0; it < 50; ++it) {  // Newton on P_n
+      const double p = std::legendre(n, x), pm = std::legendre(n - 1, x);
+      x -= p / (n * (x * p - pm) / (x * x - 1));
+    }
+    const double dp = n * (x * std::legendre(n, x) - std::legendre(n - 1, x)) / (x * x - 1);
+    const double w = 2 / ((1 - x * x) * dp * dp);
+    const double t = std::acos(x);
+    somma += w * y(lb, mb, t) * y(1, q, t) * y(la, ma, t);
+  }
+  return 2 * M_PI * std::sqrt(4 * M_PI / 3) * somma;
+}
+
+struct Coppia {
+  asfhfs A, B;
+};
+
+double radialeProdotto(const asfhfs& A, int ka, const asfhfs& B, int kb, bool perR) {
+  const int n = A.hfs.get_n_grille();
+  std::vector<double> f(n);
+  for (int p = 0; p < n; ++p)
+    f[p] = A.hfs.getpsi()[ka][p] * B.hfs.getpsi()[kb][p] * (perR ? A.hfs.getx()[p] : 1.0);
+  return integrate(f.data(), A.hfs.getx(), n);
+}
+
+// The element <db| r C1q |da> from scratch, or 0 when the pair is not one electron
+// apart. q is returned through `q` (99 when there is no element).
+double elementoDenso(const asfhfs& A, const DETERMINANTE& da, const asfhfs& B, const DETERMINANTE& db, int& q) {
+  q = 99;
+  const int N = da.getnel();
+  std::vector<int> soloA, soloB;
+  for (int i = 0; i < N; ++i) {
+    bool c = false;
+    for (int j = 0; j < N; ++j) c = c || stesso_spinorbitale(da.getlevel(i), db.getlevel(j));
+    if (!c) soloA.push_back(i);
+  }
+  for (int j = 0; j < N; ++j) {
+    bool c = false;
+    for (int i = 0; i < N; ++i) c = c || stesso_spinorbitale(da.getlevel(i), db.getlevel(j));
+    if (!c) soloB.push_back(j);
+  }
+  if (soloA.size() != 1) return 0.0;
+  const int dep = soloA[0], fin = soloB[0];
+  const LIVELLO a = da.getlevel(dep), b = db.getlevel(fin);
+  if (a.sz != b.sz || std::abs(a.l - b.l) != 1 || std::abs(a.mz - b.mz) > 1) return 0.0;
+  q = b.mz - a.mz;
+  Eigen::MatrixXd S = Eigen::MatrixXd::Zero(N - 1, N - 1);
+  for (int r = 0, jr = 0; jr < N; ++jr) {
+    if (jr == fin) continue;
+    for (int c = 0, ic = 0; ic < N; ++ic) {
+      if (ic == dep) continue;
+      const LIVELLO lb = db.getlevel(jr), la = da.getlevel(ic);
+      if (stessa_classe(la, lb))
+        S(r, c) = radialeProdotto(A, A.num_orbitale(la.n, la.l), B, B.num_orbitale(lb.n, lb.l), false);
+      ++c;
+    }
+    ++r;
+  }
+  const double cofattore = ((dep + fin) % 2 == 0 ? 1.0 : -1.0) * S.determinant();
+  const double R = radialeProdotto(A, A.num_orbitale(a.n, a.l), B, B.num_orbitale(b.n, b.l), true);
+  return da.getsegno() * db.getsegno() * cofattore * R * angolare(b.l, b.mz, q, a.l, a.mz);
+}
+
+// Determinants of the given shells with their levels shuffled and random signs.
+std::vector<DETERMINANTE> mescolati(const std::vector<Guscio>& g, std::mt19937& rng) {
+  std::vector<DETERMINANTE> out;
+  for (const DETERMINANTE& d : determinanti(g)) {
+    std::vector<LIVELLO> l;
+    for (int k = 0; k < d.getnel(); ++k) l.push_back(d.getlevel(k));
+    std::shuffle(l.begin(), l.end(), rng);
+    out.emplace_back(rng() % 2 ? 1 : -1, l);
+  }
+  return out;
+}
+
+void costruisci(Coppia& c) {
+  std::mt19937 rng(7);
+  const std::vector<double> x = grigliaLog(800);
+  c.A.imposta_radiale(x, {slater(1, 0, 5.0, x), slater(2, 0, 2.2, x), slater(2, 1, 2.0, x), slater(3, 1, 1.1, x)});
+  c.B.imposta_radiale(x, {slater(2, 1, 2.1, x), slater(1, 0, 5.1, x), slater(2, 0, 2.3, x), slater(3, 1, 1.15, x),
+                          slater(3, 2, 1.3, x), slater(3, 0, 1.4, x)});
+  c.A.imposta_determinanti(3, {mescolati({{1, 0, 1}, {2, 0, 1}, {2, 1, 1}}, rng),
+                               mescolati({{1, 0, 2}, {3, 1, 1}}, rng),
+                               mescolati({{2, 0, 2}, {2, 1, 1}}, rng),
+                               mescolati({{3, 1, 3}}, rng)});  // linked to nothing: empty columns
+  c.B.imposta_determinanti(3, {mescolati({{1, 0, 1}, {2, 0, 1}, {3, 2, 1}}, rng),
+                               mescolati({{1, 0, 1}, {2, 1, 2}}, rng),
+                               mescolati({{1, 0, 2}, {3, 2, 1}}, rng),
+                               mescolati({{1, 0, 2}, {2, 0, 1}}, rng),
+                               mescolati({{3, 2, 3}}, rng)});  // linked to nothing: empty rows
+}
+
+}  // namespace
+
+TEST(Dipolo, MatchesDenseLoewdinComputation) {
+  Coppia c;
+  costruisci(c);
+  Sparsa3A P, M, Z;
+  testing::internal::CaptureStdout();
+  dipolo(c.A, c.B, P, M, Z);
+  testing::internal::GetCapturedStdout();
+  const int nA = c.A.n_det, nB = c.B.n_det;
+  for (Sparsa3A* D : {&P, &M, &Z}) {
+    EXPECT_EQ(D->rows(), nB);
+    EXPECT_EQ(D->cols(), nA);
+  }
+  int collegati = 0;
+  double massimo = 0.0;
+  for (int i = 0; i < nA; ++i)
+    for (int j = 0; j < nB; ++j) {
+      int q;
+      const double atteso = elementoDenso(c.A, c.A.collezione[i], c.B, c.B.collezione[j], q);
+      collegati += q != 99;
+      massimo = std::max(massimo, std::fabs(atteso));
+      ASSERT_NEAR(P.elemento(j, i), q == 1 ? atteso : 0.0, 1e-12) << i << " " << j;
+      ASSERT_NEAR(M.elemento(j, i), q == -1 ? atteso : 0.0, 1e-12) << i << " " << j;
+      ASSERT_NEAR(Z.elemento(j, i), q == 0 ? atteso : 0.0, 1e-12) << i << " " << j;
+    }
+  EXPECT_GT(collegati, 150);
+  EXPECT_GT(massimo, 0.1);
+  EXPECT_EQ(P.nnz() + M.nnz() + Z.nnz(), collegati);
+}
+
+TEST(Dipolo, MessagesComeInThePlainVisitingOrder) {
+  Coppia c;
+  costruisci(c);
+  // The plain visit of every pair of every pair of subspaces.
+  uMatrix<double> ric;
+  calcolaintegrali(c.A, c.B, ric);
+  std::vector<int> c0(3), c1(3);
+  int* const corr[2] = {c0.data(), c1.data()};
+  testing::internal::CaptureStdout();
+  for (int sA = 0; sA < c.A.nsottospazi; ++sA)
+    for (int sB = 0; sB < c.B.nsottospazi; ++sB)
+      for (int i = c.A.sottospazi[sA].inizio; i < c.A.sottospazi[sA].fine; ++i)
+        for (int j = c.B.sottospazi[sB].inizio; j < c.B.sottospazi[sB].fine; ++j) {
+          int dep, fin, Dmz, la, lb, ma;
+          const DETERMINANTE& da = c.A.sottospazi[sA].base_canonica[i];
+          const DETERMINANTE& db = c.B.sottospazi[sB].base_canonica[j];
+          if (transizionedipolare(da, db, dep, fin, corr, Dmz, la, lb, ma))
+            scalarefraduedetconduestatirimossi(da, db, corr, ric, c.A.num_orbitale, c.B.num_orbitale);
+        }
+  const std::string attese = testing::internal::GetCapturedStdout();
+  Sparsa3A P, M, Z;
+  testing::internal::CaptureStdout();
+  dipolo(c.A, c.B, P, M, Z);
+  const std::string ottenute = testing::internal::GetCapturedStdout();
+  EXPECT_NE(attese.find(" res est "), std::string::npos);
+  EXPECT_EQ(ottenute, attese);
+}
+
+TEST(Dipolo, ThousandsOfDeterminantsAreFast) {
+  // 2p4 3d4 (3150 determinants) -> 2p3 3d5 (5040), one subspace per total Mz in B.
+  asfhfs A, B;
+  const std::vector<double> x = grigliaLog(300);
+  A.imposta_radiale(x, {slater(2, 1, 3.0, x), slater(3, 2, 1.2, x)});
+  B.imposta_radiale(x, {slater(2, 1, 3.1, x), slater(3, 2, 1.25, x)});
+  std::vector<DETERMINANTE> dA = determinanti({{2, 1, 4}, {3, 2, 4}});
+  std::map<int, std::vector<DETERMINANTE>> perMz;
+  for (const DETERMINANTE& d : determinanti({{2, 1, 3}, {3, 2, 5}})) perMz[int(d.preMz)].push_back(d);
+  std::vector<std::vector<DETERMINANTE>> sB;
+  for (auto& kv : perMz) sB.push_back(kv.second);
+  // Linked pairs counted directly: a 2p spin-orbital of A moves to an empty 3d one
+  // of the same spin with |delta m| <= 1.
+  long attesi = 0;
+  for (const DETERMINANTE& d : dA)
+    for (int k = 0; k < d.getnel(); ++k) {
+      const LIVELLO p = d.getlevel(k);
+      if (p.l != 1) continue;
+      for (int m = -2; m <= 2; ++m) {
+        bool occupato = false;
+        for (int h = 0; h < d.getnel(); ++h) occupato = occupato || stesso_spinorbitale(d.getlevel(h), liv(3, 2, m, p.sz));
+        attesi += !occupato && std::abs(m - p.mz) <= 1;
+      }
+    }
+  A.imposta_determinanti(8, {dA});
+  B.imposta_determinanti(8, sB);
+  Sparsa3A P, M, Z;
+  const auto t0 = std::chrono::steady_clock::now();
+  testing::internal::CaptureStdout();
+  dipolo(A, B, P, M, Z);
+  testing::internal::GetCapturedStdout();
+  const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_EQ(P.nnz() + M.nnz() + Z.nnz(), attesi);
+  EXPECT_EQ(P.rows(), 5040);
+  EXPECT_EQ(P.cols(), 3150);
+  EXPECT_LT(secondi, 5.0);
+  std::cout << "3150 x 5040 determinants: " << secondi << " s, " << attesi << " elements\n";
+}
