@@ -12,6 +12,7 @@ set xlabel 'photon energy (eV)'
 set ylabel 'intensity (arb. units)'
 set key top right
 set grid
+set autoscale xfix
 plot infile using 1:2 with lines lw 2 title 'q = +1 (D+)', \
      '' using 1:3 with lines lw 2 title 'q = 0 (Dz)', \
      '' using 1:4 with lines lw 2 title 'q = -1 (D-)'

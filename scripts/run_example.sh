@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the main job on the shipped example:
-# osprey on examples/small (a toy L-edge: a ground triplet split by an exchange
-# field, eight core-hole states). The spectrum lands in out/osprey_small.dat.
+# Installs what is needed, builds, and runs the main job: Ni2+ at the L2,3 edge in
+# an octahedral crystal field (examples/ni2_oh.toml), from the ion description to
+# the pictures:
+#   heron   -> configurations and Hamiltonian ingredients   (out/ni2_oh/)
+#   marlin  -> dipole matrices
+#   osprey  -> absorption spectrum, three polarisations     (out/ni2_oh/absorption.dat)
+#   pelican -> resonant fluorescence map                     (out/ni2_oh/rixs/)
+# then draws out/ni2_oh/absorption.png and out/ni2_oh/rixs_map.png. Last, osprey's
+# toy example (examples/small) goes to out/osprey_small.dat.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 ROOT="$(pwd)"
+out=out/ni2_oh
+rm -rf "$out"
 mkdir -p out
+build/bin/heron examples/ni2_oh.toml "$out" > out/ni2_oh.log
+XMULTIPLET_BIN="$ROOT/build/bin" bash "$out/run.sh" > "$out/run.log"
+gnuplot -e "infile='$out/absorption.dat'; outfile='$out/absorption.png'; title_text='Ni^{2+} L_{2,3}, O_h, 10Dq = 1.1 eV, T = 10 K'" \
+  scripts/plot_absorption.gp
+bash scripts/plot_rixs_map.sh "$out/rixs" "$out/rixs_map.png" "Ni^{2+} L_{2,3} resonant fluorescence"
+echo "Ni2+ L2,3: $out/absorption.dat, $out/absorption.png, $out/rixs_map.png (logs: out/ni2_oh.log, $out/run.log)"
+
+# osprey's toy L edge: D+ Dz D-, two ingredients (ground file, weight) and their excited
+# partners, dene temp e1 e2 np, broadening table, two unused items, result file.
 cd examples/small
-# D+ Dz D-, two ingredients (ground file, weight) and their excited partners,
-# dene temp e1 e2 np, broadening table, two unused items, result file.
 "$ROOT/build/bin/osprey" dipoliPlus.dat dipoliZ.dat dipoliMinus.dat 2 \
   base_atomico.mtx 1.0 base_campo.mtx 1.0 exci_atomico.mtx exci_campo.mtx \
   0.05 0.001 14.5 15.2 701 allargamenti.txt - - "$ROOT/out/osprey_small.dat" \
   > "$ROOT/out/osprey_small.log"
-echo "osprey spectrum written to out/osprey_small.dat (progress messages in out/osprey_small.log)"
+echo "toy example: out/osprey_small.dat (progress messages in out/osprey_small.log)"
