@@ -149,7 +149,11 @@ void LettoreMatrixMarket::leggiIntestazione() {
   }
   dataOffset_ = std::ftell(file_);
   dataLine_ = line;
+  if (std::fseek(file_, 0, SEEK_END) != 0) errore(line, "cannot read the file");
+  dataBytes_ = std::ftell(file_) - dataOffset_;
 }
+
+long LettoreMatrixMarket::vociPossibili() const { return std::min(forma_.entries, (dataBytes_ + 1) / 6); }
 
 namespace {
 
@@ -287,7 +291,7 @@ TripletteMatrice leggiMatrixMarket(const std::string& path, double factor) {
   LettoreMatrixMarket lettore(path);
   TripletteMatrice t;
   t.forma = lettore.forma();
-  std::size_t capienza = std::size_t(t.forma.entries) * (lettore.simmetrica() ? 2 : 1);
+  std::size_t capienza = std::size_t(lettore.vociPossibili()) * (lettore.simmetrica() ? 2 : 1);
   t.row.reserve(capienza);
   t.col.reserve(capienza);
   t.val.reserve(capienza);

@@ -61,6 +61,11 @@ public:
   bool intera() const { return intera_; }
   const std::string& percorso() const { return path_; }
 
+  // An upper bound of the entries the file can hold: the size line's count, capped
+  // by what the remaining bytes can carry (each entry line takes at least 6 bytes),
+  // so that a wrong size line never makes a caller reserve absurd memory.
+  long vociPossibili() const;
+
   void scorri(bool valori, const std::function<void(const LottoVoci&)>& lotto);
 
 private:
@@ -74,6 +79,7 @@ private:
   bool intera_ = false;
   long dataOffset_ = 0;  // byte offset of the first line after the size line
   long dataLine_ = 0;    // number of the last line before dataOffset_
+  long dataBytes_ = 0;   // bytes from dataOffset_ to the end of the file
 };
 
 // Writes a "real general" file of shape rows x cols whose entries come from

@@ -305,7 +305,7 @@ void Sparsa3A::aggiungiFile(LettoreMatrixMarket& lettore, double w) {
   s.rows = std::max(s.rows, lettore.forma().rows);
   s.cols = std::max(s.cols, lettore.forma().cols);
   try {
-    const long stima = lettore.forma().entries * (lettore.simmetrica() ? 2 : 1);
+    const long stima = lettore.vociPossibili() * (lettore.simmetrica() ? 2 : 1);
     fondi(
         s, stima,
         [&](long* add) {

@@ -77,6 +77,24 @@ TEST(MatrixMarket, WrittenFileReadsBackBitForBit) {
   }
 }
 
+TEST(MatrixMarket, MatricesWithoutEntriesKeepTheirShape) {
+  const std::string dir = cartellaNuova();
+  for (long r : {0L, 3L}) {
+    Sparsa3A m;
+    m.dimensiona(r, 2 * r);
+    m.scrivi(dir + "/e.mtx");
+    Sparsa3A l;
+    l.aggiungiElemento(1.0, 7, 7);
+    l.inizializza(dir + "/e.mtx", 1.0);
+    EXPECT_EQ(l.rows(), r);
+    EXPECT_EQ(l.cols(), 2 * r);
+    EXPECT_EQ(l.nnz(), 0);
+    std::vector<double> x(std::size_t(2 * r), 1.0), y(std::size_t(r), 5.0);
+    l.Moltiplica(y.data(), x.data());
+    for (double v : y) EXPECT_EQ(v, 0.0);
+  }
+}
+
 TEST(MatrixMarket, ScaledAndShiftedCopyIsWrittenAsItActs) {
   const std::string dir = cartellaNuova();
   Sparsa3A m;
@@ -177,6 +195,7 @@ TEST(MatrixMarket, MalformedFilesNameFileAndLine) {
       {"nosize", "%%MatrixMarket matrix coordinate real general\n% only a comment\n", 3, "size"},
       {"badsize", "%%MatrixMarket matrix coordinate real general\n% c\n3 x 1\n1 1 1\n", 3, "size"},
       {"fewer", "%%MatrixMarket matrix coordinate real general\n3 3 3\n1 1 1\n\n2 2 1\n", 5, "entries"},
+      {"absurd", "%%MatrixMarket matrix coordinate real general\n3 3 1000000000000\n1 1 1\n2 2 1", 4, "only 2 entries"},
       {"more", "%%MatrixMarket matrix coordinate real general\n3 3 1\n1 1 1\n2 2 1\n", 4, "more entries"},
       {"rowrange", "%%MatrixMarket matrix coordinate real general\n3 2 2\n1 1 1\n4 1 1\n", 4, "outside"},
       {"colrange", "%%MatrixMarket matrix coordinate real general\n3 2 2\n1 3 1\n1 1 1\n", 3, "outside"},
