@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <Eigen/Dense>
@@ -151,7 +152,14 @@ struct Esito {
   int stato = -1;
   std::string out;
   std::string err;
+  double cpu = 0.0;  // processor seconds (user + system) of the run
 };
+
+inline double cpuFigli() {
+  rusage r;
+  getrusage(RUSAGE_CHILDREN, &r);
+  return r.ru_utime.tv_sec + r.ru_stime.tv_sec + 1e-6 * (r.ru_utime.tv_usec + r.ru_stime.tv_usec);
+}
 
 // Runs the built osprey in folder `dir` with the given items and environment
 // settings ("NAME=value ..."); captures both streams.
@@ -159,8 +167,10 @@ inline Esito esegui(const Cartella& dir, const std::vector<std::string>& items, 
   std::string cmd = "cd '" + dir.percorso() + "' && " + ambiente + " '" PROGRAM_DIR "/osprey'";
   for (const std::string& it : items) cmd += " '" + it + "'";
   cmd += " > .out 2> .err";
+  const double prima = cpuFigli();
   const int s = std::system(cmd.c_str());
   Esito e;
+  e.cpu = cpuFigli() - prima;
   e.stato = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
   e.out = leggiFile(dir / ".out");
   e.err = leggiFile(dir / ".err");

@@ -1,9 +1,7 @@
 // osprey on an excited Hamiltonian of dimension 10^5: a random 30-level block that
 // the dipoles reach, beside a large sparse banded part that they do not. The run
-// must take seconds, and the spectrum is the dense one of the small block (the
+// must take a few processor seconds, and the spectrum is the dense one of the small block (the
 // large part still enters every product and the Gershgorin shift).
-#include <chrono>
-
 #include "aiuti.h"
 
 TEST(OspreyGrande, HundredThousandLevelsInSeconds) {
@@ -42,22 +40,22 @@ TEST(OspreyGrande, HundredThousandLevelsInSeconds) {
   prova::scriviMatrice(dir / "hb", Hb, true);
   const Eigen::VectorXd Eb = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(Hb).eigenvalues();
   const Eigen::VectorXd Ea = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(A).eigenvalues();
-  const double temp = (Eb(2) - Eb(0)) / 4.0, DENE = 13.0 * temp;
+  const double temp = (Eb(2) - Eb(0)) / 12.0, DENE = 13.0 * temp;
   const double e1 = Ea(0) - Eb(0) - 0.5, e2 = Ea(nblocco - 1) - Eb(0) + 0.5;
   const prova::Tabella tabella = {{e1, 0.05}, {e2, 0.1}};
   prova::scriviTabella(dir / "tab", tabella);
   char numeri[4][40];
   for (int k = 0; k < 4; ++k) std::snprintf(numeri[k], 40, "%.17g", std::array<double, 4>{DENE, temp, e1, e2}[k]);
 
-  const auto inizio = std::chrono::steady_clock::now();
   // Passive OpenMP waiting: when the tests run side by side on two cores, spinning
   // threads of one program would stall the other's parallel regions.
   const prova::Esito e = prova::esegui(dir, {"dp", "dz", "dm", "1", "hb", "1", "hx", numeri[0], numeri[1], numeri[2],
                                              numeri[3], std::to_string(np), "tab"},
                                        "OMP_WAIT_POLICY=passive");
-  const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
   ASSERT_EQ(e.stato, 0) << e.err;
-  EXPECT_LT(secondi, 30.0);
+  // Processor time, not wall time: the machine may be shared with other jobs.
+  EXPECT_LT(e.cpu, 10.0);
+  RecordProperty("osprey_cpu_seconds", std::to_string(e.cpu));
 
   const auto atteso = prova::spettroDenso(Hb, A, D, temp, DENE, e1, e2, np, tabella);
   const auto righe = prova::leggiRisultato(dir / "risultato");
