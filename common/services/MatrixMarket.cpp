@@ -1,8 +1,9 @@
 // Reading and writing Matrix Market coordinate files.
 //
-// The reader takes the file in blocks of a few MB and parses each line in place
-// with std::from_chars (no streams, no per-line allocation). Lines are counted so
-// that every complaint names the file and the line.
+// The reader takes the file in blocks of a few MB, cuts each block into one slice
+// of whole lines per thread and parses the slices in place with std::from_chars
+// (no streams, no allocation per line). Lines are counted so that every complaint
+// names the file and the line.
 #include "MatrixMarket.h"
 
 #include <algorithm>
@@ -62,6 +63,8 @@ const char* leggiReale(const char* p, const char* end, double& v) {
   return q;
 }
 
+// Parses one integer value word (a leading '+' is accepted) into v; null when it
+// is not an integer.
 const char* leggiValoreIntero(const char* p, const char* end, double& v) {
   if (p < end && *p == '+') ++p;
   long long k = 0;
