@@ -7,6 +7,7 @@
 // energy in eV and the three broadened intensities. Exit status 0 for a normal end
 // and the bare help, 1 for any error (message on standard error, no result file).
 #include <array>
+#include <exception>
 #include <iostream>
 #include <vector>
 
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
     const int stato = calcola(riga);
     std::cout.flush();
     return stato;
-  } catch (const InputError& e) {
+  } catch (const std::exception& e) {  // InputError for bad input, anything else from the services
     std::cout.flush();
     std::cerr << "osprey: " << e.what() << "\n";
     return 1;
