@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -81,9 +82,10 @@ struct Esito {
   std::string out, err;
 };
 
-// Runs the built pelican in directory `dir` with the given items.
-inline Esito pelican(const fs::path& dir, const std::vector<std::string>& items) {
-  std::string cmd = "cd '" + dir.string() + "' && '" + std::string(PROGRAM_DIR) + "/pelican'";
+// Runs the built pelican in directory `dir` with the given items; `ambiente` is
+// prefixed to the command (variable settings such as "OMP_WAIT_POLICY=passive").
+inline Esito pelican(const fs::path& dir, const std::vector<std::string>& items, const std::string& ambiente = "") {
+  std::string cmd = "cd '" + dir.string() + "' && " + ambiente + " '" + std::string(PROGRAM_DIR) + "/pelican'";
   for (const std::string& a : items) cmd += " '" + a + "'";
   const std::string out = (dir / ".stdout").string(), err = (dir / ".stderr").string();
   cmd += " >'" + out + "' 2>'" + err + "'";

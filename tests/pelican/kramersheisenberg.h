@@ -7,6 +7,8 @@
 // with G the final width at the transfer -g and Gi the intermediate width at win.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <complex>
 #include <cstdio>
 #include <map>
@@ -59,6 +61,37 @@ inline MatrixXd rettangolareCasuale(int r, int c, double d, std::mt19937& g) {
     for (int j = 0; j < c; ++j)
       if (p(g) < d) M(i, j) = u(g);
   return M;
+}
+
+// Random Hamiltonians of dimensions n0 (ground), n1 (intermediate), n2 (final),
+// two ingredients each with weights 1 and 0.5, random dipoles and non-constant
+// broadening tables. With `doppietto` the ground ingredients are two equal blocks,
+// so every ground level is doubly degenerate. Grids and thermal settings are left
+// to the caller.
+inline Mappa mappaCasuale(int n0, int n1, int n2, bool doppietto, unsigned seme) {
+  std::mt19937 g(seme);
+  Mappa m;
+  m.pesi = {1.0, 0.5};
+  for (int i = 0; i < 2; ++i) {
+    if (doppietto) {
+      const MatrixXd A = simmetricaCasuale(n0 / 2, 0.3, 0.8, 0.0, g);
+      MatrixXd H = MatrixXd::Zero(n0, n0);
+      H.topLeftCorner(n0 / 2, n0 / 2) = A;
+      H.bottomRightCorner(n0 / 2, n0 / 2) = A;
+      m.base.push_back(H);
+    } else {
+      m.base.push_back(simmetricaCasuale(n0, 0.3, 0.8, 0.0, g));
+    }
+    m.exc.push_back(simmetricaCasuale(n1, 0.25, 0.8, 0.3, g));
+    m.base2.push_back(simmetricaCasuale(n2, 0.3, 0.8, 0.1, g));
+  }
+  for (int i = 0; i < 3; ++i) {
+    m.dipolia[i] = rettangolareCasuale(n1, n0, 0.3, g);
+    m.dipolib[i] = rettangolareCasuale(n1, n2, 0.3, g);
+  }
+  m.tabExc = {{-0.5, 0.08}, {0.5, 0.12}, {1.0, 0.2}};
+  m.tabBase = {{-0.5, 0.05}, {0.0, 0.05}, {1.5, 0.15}};
+  return m;
 }
 
 // Writes the Hamiltonian ingredients, dipoles and tables of m into `c` and returns
@@ -190,6 +223,28 @@ inline Spettro leggiSpettro(const std::string& path) {
     s.intensita.push_back(y);
   }
   return s;
+}
+
+// The fluorescence files in `dir` are exactly those of `attesi`, each with np lines
+// equal to the expected ones within the "%e" precision.
+inline void confrontaMappa(const Cartella& dir, const std::map<std::string, Spettro>& attesi, int np) {
+  std::vector<std::string> nomi, trovati;
+  for (const auto& voce : attesi) nomi.push_back(voce.first);
+  for (const std::string& f : fileIn(dir.dir))
+    if (f.rfind("fluorescence_", 0) == 0) trovati.push_back(f);
+  ASSERT_EQ(trovati, nomi);
+  for (const auto& [nome, atteso] : attesi) {
+    const Spettro s = leggiSpettro(dir / nome);
+    ASSERT_EQ(s.offset.size(), static_cast<size_t>(np)) << nome;
+    double massimo = 0.0;
+    for (double y : atteso.intensita) massimo = std::max(massimo, y);
+    ASSERT_GT(massimo, 0.0) << nome;
+    for (int i = 0; i < np; ++i) {
+      EXPECT_NEAR(s.offset[i], atteso.offset[i], 1e-6 * std::abs(atteso.offset[i]) + 1e-12) << nome << " line " << i;
+      EXPECT_NEAR(s.intensita[i], atteso.intensita[i], 2e-6 * atteso.intensita[i] + 1e-9 * massimo)
+          << nome << " line " << i;
+    }
+  }
 }
 
 }  // namespace prova

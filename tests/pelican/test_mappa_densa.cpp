@@ -17,29 +17,9 @@ struct Caso {
   int accettatiMinimi;  // the thermal cut must keep at least these states
 };
 
-// Random Hamiltonians (two ingredients each, weights 1 and 0.5) and dipoles.
-Mappa mappaCasuale(const Caso& c, unsigned seme) {
-  std::mt19937 g(seme);
-  const int n0 = 24, n1 = 40, n2 = 30;
-  Mappa m;
-  m.pesi = {1.0, 0.5};
-  for (int i = 0; i < 2; ++i) {
-    if (c.doppietto) {
-      const MatrixXd A = simmetricaCasuale(n0 / 2, 0.3, 0.8, 0.0, g);
-      MatrixXd H = MatrixXd::Zero(n0, n0);
-      H.topLeftCorner(n0 / 2, n0 / 2) = A;
-      H.bottomRightCorner(n0 / 2, n0 / 2) = A;
-      m.base.push_back(H);
-    } else {
-      m.base.push_back(simmetricaCasuale(n0, 0.3, 0.8, 0.0, g));
-    }
-    m.exc.push_back(simmetricaCasuale(n1, 0.25, 0.8, 0.3, g));
-    m.base2.push_back(simmetricaCasuale(n2, 0.3, 0.8, 0.1, g));
-  }
-  for (int i = 0; i < 3; ++i) {
-    m.dipolia[i] = rettangolareCasuale(n1, n0, 0.3, g);
-    m.dipolib[i] = rettangolareCasuale(n1, n2, 0.3, g);
-  }
+// The random problem of a case with its grids and thermal settings.
+Mappa mappaDelCaso(const Caso& c) {
+  Mappa m = mappaCasuale(24, 40, 30, c.doppietto, 1234);
   m.temp = c.temp;
   m.DENE = c.DENE;
   m.ei1 = -0.4;
@@ -48,8 +28,6 @@ Mappa mappaCasuale(const Caso& c, unsigned seme) {
   m.e1 = -1.5;
   m.e2 = 0.3;
   m.np = c.np;
-  m.tabExc = {{-0.5, 0.08}, {0.5, 0.12}, {1.0, 0.2}};
-  m.tabBase = {{-0.5, 0.05}, {0.0, 0.05}, {1.5, 0.15}};
   return m;
 }
 
@@ -60,7 +38,7 @@ class MappaDensa : public ::testing::TestWithParam<Caso> {};
 TEST_P(MappaDensa, FilesMatchTheKramersHeisenbergSum) {
   const Caso& c = GetParam();
   Cartella dir;
-  const Mappa m = mappaCasuale(c, 1234);
+  const Mappa m = mappaDelCaso(c);
   int accettati = 0;
   const auto attesi = mappaDensa(m, &accettati);
   ASSERT_GE(accettati, c.accettatiMinimi) << "the random problem no longer has several accepted states";
@@ -68,26 +46,8 @@ TEST_P(MappaDensa, FilesMatchTheKramersHeisenbergSum) {
   const Esito e = pelican(dir.dir, scriviMappa(dir, m));
   ASSERT_EQ(e.status, 0) << e.err;
 
-  std::vector<std::string> nomi;
-  for (const auto& [nome, s] : attesi) nomi.push_back(nome);
-  std::vector<std::string> trovati;
-  for (const std::string& f : fileIn(dir.dir))
-    if (f.rfind("fluorescence_", 0) == 0) trovati.push_back(f);
-  ASSERT_EQ(trovati, nomi);
-  EXPECT_EQ(nomi.size(), 4u * c.npi);
-
-  for (const auto& [nome, atteso] : attesi) {
-    const Spettro s = leggiSpettro(dir / nome);
-    ASSERT_EQ(s.offset.size(), static_cast<size_t>(c.np)) << nome;
-    double massimo = 0.0;
-    for (double y : atteso.intensita) massimo = std::max(massimo, y);
-    ASSERT_GT(massimo, 0.0) << nome;
-    for (int i = 0; i < c.np; ++i) {
-      EXPECT_NEAR(s.offset[i], atteso.offset[i], 1e-6 * std::abs(atteso.offset[i]) + 1e-12) << nome << " line " << i;
-      EXPECT_NEAR(s.intensita[i], atteso.intensita[i], 2e-6 * atteso.intensita[i] + 1e-9 * massimo)
-          << nome << " line " << i;
-    }
-  }
+  confrontaMappa(dir, attesi, c.np);
+  EXPECT_EQ(attesi.size(), 4u * c.npi);
 }
 
 INSTANTIATE_TEST_SUITE_P(
