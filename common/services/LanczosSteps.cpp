@@ -73,9 +73,23 @@ void LanczosSteps::riserva(int dim, int n, int nv) {
   }
 }
 
-// One product per live chain.
-void LanczosSteps::applica(const std::vector<int>& vive) {
-  for (int c : vive) matrice->Moltiplica(w_[c], q_[c]);
+// One pass over the operator for all live chains: w_c = s_c H u_c, and
+// a_c = s_c (u_c . w_c) = q_c . H q_c with q_c = s_c u_c the normalised level.
+void LanczosSteps::applica(const std::vector<int>& vive, double* a) {
+  const int nv = static_cast<int>(vive.size());
+  std::vector<double*>& out = bloccoOut_;
+  std::vector<const double*>& in = bloccoIn_;
+  std::vector<double>& fattori = bloccoFattori_;
+  out.resize(nv);
+  in.resize(nv);
+  fattori.resize(nv);
+  for (int k = 0; k < nv; ++k) {
+    out[k] = w_[vive[k]];
+    in[k] = q_[vive[k]];
+    fattori[k] = s_[vive[k]];
+  }
+  matrice->MoltiplicaBlocco(out.data(), in.data(), fattori.data(), nv, a);
+  for (int k = 0; k < nv; ++k) a[k] *= fattori[k];
 }
 
 void LanczosSteps::passeggia(int start, int n, const double* v, int flag) {
@@ -84,6 +98,10 @@ void LanczosSteps::passeggia(int start, int n, const double* v, int flag) {
   passeggiaBlocco(n, 1, &v);
 }
 
+// The stored levels are not normalised: level j of chain c is q = s_c u_c with
+// u_c in q_[c], so that normalising a new level costs no pass over the vector
+// (the factor goes into the next product). The full-reorthogonalisation path
+// keeps its levels normalised explicitly (s_c = 1).
 void LanczosSteps::passeggiaBlocco(int n, int nv, const double* const* v) {
   const long dim = matrice->dim;
   const bool riortogonalizza = dim <= n;
@@ -93,11 +111,16 @@ void LanczosSteps::passeggiaBlocco(int n, int nv, const double* const* v) {
   beta.assign(static_cast<std::size_t>(n) * nv, 0.0);
 
   std::vector<int> vive;
-  std::vector<double> bprec(nv, 0.0), scalaOp(nv, 0.0);
+  std::vector<double> bprec(nv, 0.0), sprec(nv, 0.0), scalaOp(nv, 0.0), a(nv);
+  s_.assign(nv, 1.0);
   for (int c = 0; c < nv; ++c) {
     const double norma = std::sqrt(prodotto(v[c], v[c], dim));
     if (norma == 0.0 || n <= 0) continue;
-    scala(q_[c], v[c], 1.0 / norma, dim);
+    if (riortogonalizza) scala(q_[c], v[c], 1.0 / norma, dim);
+    else {
+      std::copy(v[c], v[c] + dim, q_[c]);
+      s_[c] = 1.0 / norma;
+    }
     std::fill(qprec_[c], qprec_[c] + dim, 0.0);
     vive.push_back(c);
   }
@@ -105,30 +128,32 @@ void LanczosSteps::passeggiaBlocco(int n, int nv, const double* const* v) {
   std::vector<int> ancora;
   ancora.reserve(nv);
   for (int j = 0; j < n && !vive.empty(); ++j) {
-    applica(vive);
+    applica(vive, a.data());
     ancora.clear();
-    for (int c : vive) {
-      double* q = q_[c];
+    for (int k = 0; k < static_cast<int>(vive.size()); ++k) {
+      const int c = vive[k];
+      double* u = q_[c];
       double* w = w_[c];
-      const double a = prodotto(w, q, dim);
-      double b2 = togliEMisura(w, q, a, qprec_[c], bprec[c], dim);
+      double b2 = togliEMisura(w, u, a[k] * s_[c], qprec_[c], bprec[c] * sprec[c], dim);
       if (riortogonalizza) {
         double* Q = base_.data() + static_cast<std::size_t>(c) * dim * dim;
-        std::copy(q, q + dim, Q + static_cast<std::size_t>(j) * dim);
+        std::copy(u, u + dim, Q + static_cast<std::size_t>(j) * dim);
         ortogonalizza(w, Q, j + 1, dim);
         b2 = prodotto(w, w, dim);
       }
       const double b = std::sqrt(b2);
-      scalaOp[c] = std::max(scalaOp[c], std::fabs(a) + bprec[c] + b);
-      alpha[static_cast<std::size_t>(c) * n + j] = a;
+      scalaOp[c] = std::max(scalaOp[c], std::fabs(a[k]) + bprec[c] + b);
+      alpha[static_cast<std::size_t>(c) * n + j] = a[k];
       const bool chiusa = b <= kChiusura * scalaOp[c] || (riortogonalizza && j + 1 >= dim);
       if (chiusa) continue;
       beta[static_cast<std::size_t>(c) * n + j] = b;
       bprec[c] = b;
+      sprec[c] = s_[c];
       // The product vector becomes the next level; the old previous one is reused.
       double* libero = qprec_[c];
-      qprec_[c] = q;
-      scala(w, w, 1.0 / b, dim);
+      qprec_[c] = u;
+      if (riortogonalizza) scala(w, w, 1.0 / b, dim);
+      else s_[c] = 1.0 / b;
       q_[c] = w;
       w_[c] = libero;
       ancora.push_back(c);

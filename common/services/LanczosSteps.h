@@ -3,7 +3,8 @@
 //
 // passeggia(0, n, v, 0) walks n steps from v / |v| and leaves the diagonal in
 // alpha[0..n-1] and the couplings in beta[0..n-1] (beta[i] couples levels i and
-// i+1). Three-vector recurrence: memory O(dim), cost n products plus O(n dim).
+// i+1). Three-vector recurrence: memory O(dim), cost n products plus two passes
+// over three vectors per step (the level's norm goes into the next product).
 // When dim <= n the walk keeps its (at most dim x dim) basis and reorthogonalises
 // every new vector against it, so the chain spans the Krylov space exactly and
 // closes after at most dim levels. When the chain closes (a coupling below
@@ -13,7 +14,8 @@
 //
 // passeggiaBlocco walks the chains of several start vectors together (for
 // instance the three dipole polarisations of one state): one sweep of products
-// per step for all live chains, the same numbers as separate passeggia calls.
+// per step for all live chains (MatriceSparsa::MoltiplicaBlocco), the same
+// numbers as separate passeggia calls.
 #pragma once
 
 #include <vector>
@@ -57,10 +59,14 @@ public:
 
 private:
   void riserva(int dim, int n, int nv);
-  void applica(const std::vector<int>& vive);
+  void applica(const std::vector<int>& vive, double* a);
 
   int passi_ = 0;
   std::vector<double> lavoro_;  // per chain: current, previous and product vectors
   std::vector<double> base_;    // per chain: the dim x dim basis when dim <= n
   std::vector<double*> q_, qprec_, w_;
+  std::vector<double> s_;  // level j of chain c is s_[c] * q_[c]
+  std::vector<double*> bloccoOut_;
+  std::vector<const double*> bloccoIn_;
+  std::vector<double> bloccoFattori_;
 };

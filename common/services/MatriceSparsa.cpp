@@ -33,3 +33,16 @@ void MatriceSparsa::solveCGSym(double* x, const double* r, double tol, int nit, 
     for (int i = 0; i < n; ++i) p[i] = res[i] + beta * p[i];
   }
 }
+
+void MatriceSparsa::MoltiplicaBlocco(double* const* out, const double* const* in, const double* c_in, int nv,
+                                     double* dots) {
+  for (int c = 0; c < nv; ++c) {
+    Moltiplica(out[c], in[c]);
+    double s = 0.0;
+    for (int i = 0; i < dim; ++i) {
+      out[c][i] *= c_in[c];
+      s += in[c][i] * out[c][i];
+    }
+    if (dots) dots[c] = s;
+  }
+}

@@ -17,6 +17,14 @@ public:
   // out is overwritten (callers that clear it first see the same result).
   virtual void Moltiplica(double* out, const double* in) = 0;
 
+  // out[c] = c_in[c] * operator * in[c] for c < nv: the products of several
+  // vectors, each scaled by its factor c_in[c]. When `dots` is not null (square
+  // operators only) it receives dots[c] = in[c] . out[c]. This version makes nv
+  // separate products; a stored matrix overrides it with one pass over its
+  // coefficients for all nv vectors.
+  virtual void MoltiplicaBlocco(double* const* out, const double* const* in, const double* c_in, int nv,
+                                double* dots);
+
   // Conjugate gradients on operator * x = r for a symmetric positive-definite
   // operator, starting from x0 (may alias x), until |residual| <= tol |r| or nit
   // iterations. Cost per iteration: one product and O(dim).

@@ -1,17 +1,16 @@
-// Ground-state eigensolver: dense LAPACK for small Hamiltonians, restarted
-// Lanczos with deflation for large ones.
+// Ground-state eigensolver: dense LAPACK for small Hamiltonians, block Davidson
+// with deflation for large ones.
 #include "Risolutore.h"
 
 #include <Eigen/Dense>
-#include <Spectra/SymEigsSolver.h>
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "DavidsonBlocco.h"
 #include "InputError.h"
 
 extern "C" {
@@ -106,105 +105,62 @@ Autocoppie autocoppieDense(const Sparsa3A& H, double dene) {
   return out;
 }
 
-// The Hamiltonian with the found pairs V moved up to `sigma`:
-// y = P H P x + sigma V V^T x, P = 1 - V V^T. Its lowest eigenpairs are the
-// lowest ones of H not yet in V. Cost one product plus O(dim k).
-class OperatoreDeflato {
-public:
-  using Scalar = double;
-
-  OperatoreDeflato(Sparsa3A& H, const Eigen::MatrixXd& V, double sigma, long& prodotti)
-      : H_(H), V_(V), sigma_(sigma), prodotti_(prodotti), x_(H.rows()) {}
-
-  Eigen::Index rows() const { return H_.rows(); }
-  Eigen::Index cols() const { return H_.rows(); }
-
-  void perform_op(const double* in, double* out) const {
-    const long n = H_.rows();
-    Eigen::Map<const Eigen::VectorXd> x(in, n);
-    Eigen::Map<Eigen::VectorXd> y(out, n);
-    if (V_.cols() == 0) {
-      H_.Moltiplica(out, in);
-    } else {
-      const Eigen::VectorXd c = V_.transpose() * x;
-      x_.noalias() = x - V_ * c;
-      H_.Moltiplica(out, x_.data());
-      const Eigen::VectorXd dc = V_.transpose() * y;
-      y.noalias() -= V_ * (dc - sigma_ * c);
-    }
-    ++prodotti_;
+// The diagonal of a * M + b * I. Cost O(nnz).
+Eigen::VectorXd diagonale(const Sparsa3A& H) {
+  const long n = H.rows();
+  const long* rp = H.rowPtr();
+  const int* ci = H.colIdx();
+  const double* va = H.values();
+  Eigen::VectorXd d(n);
+#pragma omp parallel for schedule(static)
+  for (long i = 0; i < n; ++i) {
+    double s = 0.0;
+    for (long p = rp[i]; p < rp[i + 1]; ++p)
+      if (ci[p] == i) s += va[p];
+    d(i) = H.scale() * s + H.shift();
   }
-
-private:
-  Sparsa3A& H_;
-  const Eigen::MatrixXd& V_;
-  double sigma_;
-  long& prodotti_;
-  mutable Eigen::VectorXd x_;
-};
-
-// Relative residual at which a Lanczos run stops: residuals about 1e-9 |E|, so
-// eigenvalue errors far below the degeneracy tolerance.
-constexpr double kTolleranza = 1e-9;
-
-// The nev lowest eigenpairs of the deflated operator, ascending. The Krylov
-// basis holds nev + 14 vectors (at least 2 nev + 1), doubled if a run fails.
-// The start vector is random with a seed of its own per run and orthogonal to V:
-// a start vector repeated from run to run would carry no component along the
-// copies of a degenerate level that the previous runs missed.
-Autocoppie piuBassiDeflati(OperatoreDeflato& op, const Eigen::MatrixXd& V, int nev, unsigned seme) {
-  const Eigen::Index n = op.rows();
-  std::mt19937_64 gen(seme);
-  std::uniform_real_distribution<double> u(-0.5, 0.5);
-  Eigen::VectorXd inizio(n);
-  for (Eigen::Index i = 0; i < n; ++i) inizio(i) = u(gen);
-  inizio -= V * (V.transpose() * inizio);
-  for (int ncv = std::min<Eigen::Index>(n, std::max(2 * nev + 1, nev + 14));; ncv = std::min<Eigen::Index>(n, 2 * ncv)) {
-    Spectra::SymEigsSolver<OperatoreDeflato> eigs(op, nev, ncv);
-    eigs.init(inizio.data());
-    eigs.compute(Spectra::SortRule::SmallestAlge, 2000, kTolleranza, Spectra::SortRule::SmallestAlge);
-    if (eigs.info() == Spectra::CompInfo::Successful) return {eigs.eigenvalues(), eigs.eigenvectors()};
-    if (ncv == n) throw std::runtime_error("Risolutore: the sparse eigensolver did not converge");
-  }
+  return d;
 }
 
-// Sparse path: repeated deflated runs, each adding the pairs it finds inside the
-// window, until a run finds none; then one Rayleigh-Ritz step on all found pairs.
+// Size of the first block: enough for the usual degenerate ground levels of an
+// ion in a crystal field, doubled whenever a run finds nothing but window states.
+constexpr int kBloccoIniziale = 4;
+
+// Sparse path: block Davidson runs on the complement of the pairs found so far,
+// each adding the window pairs it finds, until a run sees a pair above the
+// window (a random start block overlaps all copies of a level that fits in the
+// block); a run whose whole block lies in the window is followed by one with a
+// block twice as large. Then one Rayleigh-Ritz step on all found pairs.
 Autocoppie autocoppieSparse(Sparsa3A& H, double dene, long& prodotti) {
   const long n = H.rows();
   H.gohersch();
-  const double sigma = H.goherschMax() + 1.0;
-  const double tolDeg = tolleranzaDegenerazione(std::max(std::fabs(H.goherschMax()), std::fabs(H.goherschMin())));
+  const double scala = std::max({std::fabs(H.goherschMax()), std::fabs(H.goherschMin()), 1.0});
+  const double tolResiduo = 1e-9 * scala;
+  const Eigen::VectorXd d = diagonale(H);
+  FinestraDavidson finestra{std::numeric_limits<double>::infinity(), dene,
+                            -std::numeric_limits<double>::infinity(), tolleranzaDegenerazione(scala)};
   Eigen::MatrixXd V(n, 0);
-  std::vector<double> trovati;
-  double e0 = std::numeric_limits<double>::infinity();
-  int nev = 1;
-  for (unsigned seme = 1;; ++seme) {
-    OperatoreDeflato op(H, V, sigma, prodotti);
-    const Autocoppie run = piuBassiDeflati(op, V, nev, seme);
-    e0 = std::min(e0, run.valori(0));
-    const double cima = e0 + dene + tolDeg;
-    int presi = 0;
-    for (int i = 0; i < run.valori.size(); ++i) {
-      const double limite = trovati.empty() ? cima : std::max(cima, *std::max_element(trovati.begin(), trovati.end()) + tolDeg);
-      if (run.valori(i) > limite) break;
+  // A block needs room for twice its size in the complement of the found pairs.
+  int nev = static_cast<int>(std::min<long>(kBloccoIniziale, n / 2));
+  for (unsigned seme = 1; nev > 0; ++seme) {
+    const AutocoppieDavidson run = davidsonBlocco(H, d, V, nev, tolResiduo, finestra, seme, prodotti);
+    const Eigen::Index k = V.cols(), presi = run.valori.size();
+    V.conservativeResize(Eigen::NoChange, k + presi);
+    for (Eigen::Index i = 0; i < presi; ++i) {
       Eigen::VectorXd v = run.vettori.col(i);
-      for (int pass = 0; pass < 2; ++pass) v -= V * (V.transpose() * v);
-      V.conservativeResize(Eigen::NoChange, V.cols() + 1);
-      V.col(V.cols() - 1) = v.normalized();
-      trovati.push_back(run.valori(i));
-      ++presi;
+      for (int pass = 0; pass < 2; ++pass) v -= V.leftCols(k + i) * (V.leftCols(k + i).transpose() * v);
+      V.col(k + i) = v.normalized();
+      finestra.e0 = std::min(finestra.e0, run.valori(i));
+      finestra.piuAlto = std::max(finestra.piuAlto, run.valori(i));
     }
-    if (presi == 0) break;
-    if (presi == nev) nev = static_cast<int>(std::min<long>(2L * nev, n / 2));
+    if (run.completa) break;
+    nev = static_cast<int>(std::min<long>(2L * nev, (n - V.cols()) / 2));
   }
 
   const Eigen::Index k = V.cols();
   Eigen::MatrixXd HV(n, k);
-  for (Eigen::Index j = 0; j < k; ++j) {
-    H.Moltiplica(HV.col(j).data(), V.col(j).data());
-    ++prodotti;
-  }
+  for (Eigen::Index j = 0; j < k; ++j) H.Moltiplica(HV.col(j).data(), V.col(j).data());
+  prodotti += k;
   Eigen::MatrixXd piccola = V.transpose() * HV;
   piccola = 0.5 * (piccola + piccola.transpose()).eval();
   Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(piccola);

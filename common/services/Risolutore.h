@@ -7,11 +7,13 @@
 // column k of eVect is the eigenvector of eVal(k, 0).
 //
 // Up to kLimiteDenso rows: dense LAPACK (tridiagonal reduction, all eigenvalues,
-// then eigenvectors of the window only), O(dim^3). Above: restarted Lanczos
-// (Spectra) on the Hamiltonian with the pairs found so far moved out of the way;
-// runs repeat until one finds nothing more inside the window, which also catches
-// the copies of a degenerate level that a single Krylov space cannot see. Memory
-// O(dim (pairs + Krylov basis)), cost a few hundred products per run.
+// then eigenvectors of the window only), O(dim^3). Above: block Davidson
+// (DavidsonBlocco.h) with a block of 4, on the complement of the pairs found so
+// far; a run whose block holds only window states is followed by one with a
+// block twice as large, until a block reaches above the window. Memory
+// O(dim (pairs + 6 block)), cost a few tens of products per block vector where
+// the diagonal carries the spectrum (a determinant basis), a few hundred where
+// it does not.
 #pragma once
 
 #include "Sparsa3A.h"

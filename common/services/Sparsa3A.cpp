@@ -21,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "InputError.h"
@@ -448,6 +449,85 @@ void Sparsa3A::Moltiplica(double* out, const double* in) {
       if (i < diag) o += b * in[i];
       out[i] = o;
     }
+  }
+}
+
+namespace {
+
+// Rows r0..r1-1 of the block product for NV vectors; adds in[c] . out[c] over
+// these rows to dots[c].
+template <int NV>
+void righeBlocco(const long* ptr, const int* col, const double* val, long r0, long r1, double* const* out,
+                 const double* const* in, const double* fattore, const double* spostamento, long diag,
+                 double* dots) {
+  double d[NV] = {};
+  for (long i = r0; i < r1; ++i) {
+    double s[NV] = {};
+    for (long k = ptr[i]; k < ptr[i + 1]; ++k) {
+      const double v = val[k];
+      const int j = col[k];
+      for (int c = 0; c < NV; ++c) s[c] += v * in[c][j];
+    }
+    for (int c = 0; c < NV; ++c) {
+      double o = fattore[c] * s[c];
+      if (i < diag) o += spostamento[c] * in[c][i];
+      out[c][i] = o;
+      if (i < diag) d[c] += o * in[c][i];
+    }
+  }
+  for (int c = 0; c < NV; ++c) dots[c] += d[c];
+}
+
+template <int NV>
+void bloccoFisso(const long* ptr, const int* col, const double* val, long R, int nt, double* const* out,
+                 const double* const* in, const double* fattore, const double* spostamento, long diag,
+                 double* dots) {
+  double totale[NV] = {};
+#pragma omp parallel num_threads(nt) if (nt > 1)
+  {
+    const int t = omp_get_thread_num(), n = omp_get_num_threads();
+    double parte[NV] = {};
+    righeBlocco<NV>(ptr, col, val, primaRiga(ptr, R, t, n), primaRiga(ptr, R, t + 1, n), out, in, fattore,
+                    spostamento, diag, parte);
+#pragma omp critical
+    for (int c = 0; c < NV; ++c) totale[c] += parte[c];
+  }
+  for (int c = 0; c < NV; ++c) dots[c] = totale[c];
+}
+
+}  // namespace
+
+void Sparsa3A::MoltiplicaBlocco(double* const* out, const double* const* in, const double* c_in, int nv,
+                                double* dots) {
+  if (nv < 0 || nv > 8) throw std::invalid_argument("Sparsa3A::MoltiplicaBlocco: between 0 and 8 vectors");
+  if (dots && rows() != cols()) throw std::logic_error("Sparsa3A::MoltiplicaBlocco: dot products need a square matrix");
+  build();
+  const SparseStorage& s = *st_;
+  const long R = s.rows;
+  // The shift acts on the diagonal; the diagonal is also where in[c] and out[c]
+  // share an index, so the dot products run over it.
+  const long diag = std::min(s.rows, s.cols);
+  double fattore[8], spostamento[8], scarto[8];
+  for (int c = 0; c < nv; ++c) {
+    fattore[c] = a_ * c_in[c];
+    spostamento[c] = b_ * c_in[c];
+  }
+  double* d = dots ? dots : scarto;
+  const int nt = (s.nnz() + R < 100000) ? 1 : std::max(threads, 1);
+  const long* ptr = s.ptr.data();
+  const int* col = s.col.data();
+  const double* val = s.val.data();
+  // Groups of at most four vectors, one pass over the matrix per group.
+  for (int c = 0; c < nv; c += 4) {
+    const int k = std::min(4, nv - c);
+    auto gruppo = [&](auto conta) {
+      bloccoFisso<decltype(conta)::value>(ptr, col, val, R, nt, out + c, in + c, fattore + c, spostamento + c, diag,
+                                         d + c);
+    };
+    if (k == 1) gruppo(std::integral_constant<int, 1>());
+    else if (k == 2) gruppo(std::integral_constant<int, 2>());
+    else if (k == 3) gruppo(std::integral_constant<int, 3>());
+    else gruppo(std::integral_constant<int, 4>());
   }
 }
 

@@ -57,6 +57,14 @@ public:
   // out[rows] = (a * M + b * I) in[cols]. OpenMP over rows. Cost O(nnz + rows).
   void Moltiplica(double* out, const double* in) override;
 
+  // The products of nv vectors in one pass over the coefficients (each row's
+  // indices and values are read once for all vectors): out[c] = c_in[c] *
+  // (a * M + b * I) in[c], and dots[c] = in[c] . out[c] when dots is not null
+  // (square matrices only). Cost O(nnz nv) flops, but the matrix moves through
+  // memory once per group of four vectors; nv <= 8.
+  void MoltiplicaBlocco(double* const* out, const double* const* in, const double* c_in, int nv,
+                        double* dots) override;
+
   // The matrix becomes its transpose (rows and columns exchange; dim unchanged).
   void transpose();
 

@@ -87,6 +87,38 @@ TEST(Sparsa3A, SharedCopyAppliesItsOwnScaleAndShift) {
     for (long j : {0L, 4L, 44L}) EXPECT_DOUBLE_EQ(v.elemento(i, j), dv(i, j)) << i << "," << j;
 }
 
+// The block product equals separate dense products, vector by vector, with each
+// vector's factor, the operator's scale and shift, and the dot products; a group
+// of more than four vectors runs in several passes.
+TEST(Sparsa3A, BlockProductMatchesSeparateProducts) {
+  struct Caso {
+    int n, voci, nv;
+  };
+  for (const Caso c : {Caso{50, 300, 1}, Caso{50, 300, 3}, Caso{2500, 150000, 4}, Caso{2500, 150000, 7}}) {
+    Sparsa3A m;
+    Eigen::MatrixXd d;
+    casuale(m, d, c.n, c.n, c.voci, unsigned(c.nv), true);
+    m.trasforma(-1.5, 0.25);
+    const Eigen::MatrixXd atteso = -1.5 * d + 0.25 * Eigen::MatrixXd::Identity(c.n, c.n);
+    const Eigen::MatrixXd X = Eigen::MatrixXd::Random(c.n, c.nv);
+    Eigen::MatrixXd Y = Eigen::MatrixXd::Constant(c.n, c.nv, 99.0);
+    std::vector<const double*> in(c.nv);
+    std::vector<double*> out(c.nv);
+    std::vector<double> fattori(c.nv), dots(c.nv);
+    for (int k = 0; k < c.nv; ++k) {
+      in[k] = X.col(k).data();
+      out[k] = Y.col(k).data();
+      fattori[k] = 0.5 + k;
+    }
+    m.MoltiplicaBlocco(out.data(), in.data(), fattori.data(), c.nv, dots.data());
+    for (int k = 0; k < c.nv; ++k) {
+      const Eigen::VectorXd y = fattori[k] * (atteso * X.col(k));
+      EXPECT_LT((Y.col(k) - y).norm(), 1e-12 * (1.0 + y.norm())) << c.n << " vector " << k;
+      EXPECT_NEAR(dots[k], X.col(k).dot(y), 1e-11 * (1.0 + std::abs(X.col(k).dot(y)))) << c.n << " vector " << k;
+    }
+  }
+}
+
 TEST(Sparsa3A, TransposeExchangesRowsAndColumns) {
   Sparsa3A m;
   Eigen::MatrixXd d;
