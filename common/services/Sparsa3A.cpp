@@ -460,13 +460,28 @@ template <int NV>
 void righeBlocco(const long* ptr, const int* col, const double* val, long r0, long r1, double* const* out,
                  const double* const* in, const double* fattore, const double* spostamento, long diag,
                  double* dots) {
+  // Two independent sums per vector hide the latency of the additions, which
+  // would otherwise bound a row's time when few vectors share the pass. The
+  // order of the additions is the same for every NV, so a vector gets the same
+  // bits whichever group it is multiplied in.
+  constexpr int U = 2;
   double d[NV] = {};
   for (long i = r0; i < r1; ++i) {
-    double s[NV] = {};
-    for (long k = ptr[i]; k < ptr[i + 1]; ++k) {
-      const double v = val[k];
-      const int j = col[k];
-      for (int c = 0; c < NV; ++c) s[c] += v * in[c][j];
+    double p[U][NV] = {};
+    long k = ptr[i];
+    const long e = ptr[i + 1];
+    for (; k + U <= e; k += U)
+      for (int u = 0; u < U; ++u) {
+        const double v = val[k + u];
+        const int j = col[k + u];
+        for (int c = 0; c < NV; ++c) p[u][c] += v * in[c][j];
+      }
+    for (; k < e; ++k)
+      for (int c = 0; c < NV; ++c) p[0][c] += val[k] * in[c][col[k]];
+    double s[NV];
+    for (int c = 0; c < NV; ++c) {
+      s[c] = p[0][c];
+      for (int u = 1; u < U; ++u) s[c] += p[u][c];
     }
     for (int c = 0; c < NV; ++c) {
       double o = fattore[c] * s[c];
