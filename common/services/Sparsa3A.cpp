@@ -423,33 +423,8 @@ void Sparsa3A::scrivi(const std::string& path) const {
 }
 
 void Sparsa3A::Moltiplica(double* out, const double* in) {
-  build();
-  const SparseStorage& s = *st_;
-  const long R = s.rows;
-  const long* ptr = s.ptr.data();
-  const int* col = s.col.data();
-  const double* val = s.val.data();
-  const double a = a_, b = b_;
-  const long diag = b != 0.0 ? std::min(s.rows, s.cols) : 0;
-  const int nt = (s.nnz() + R < 100000) ? 1 : std::max(threads, 1);
-#pragma omp parallel num_threads(nt) if (nt > 1)
-  {
-    const int t = omp_get_thread_num(), n = omp_get_num_threads();
-    const long r0 = primaRiga(ptr, R, t, n), r1 = primaRiga(ptr, R, t + 1, n);
-    for (long i = r0; i < r1; ++i) {
-      double s0 = 0.0, s1 = 0.0;
-      long k = ptr[i];
-      const long e = ptr[i + 1];
-      for (; k + 1 < e; k += 2) {
-        s0 += val[k] * in[col[k]];
-        s1 += val[k + 1] * in[col[k + 1]];
-      }
-      if (k < e) s0 += val[k] * in[col[k]];
-      double o = a * (s0 + s1);
-      if (i < diag) o += b * in[i];
-      out[i] = o;
-    }
-  }
+  const double uno = 1.0;
+  MoltiplicaBlocco(&out, &in, &uno, 1, nullptr);
 }
 
 namespace {
