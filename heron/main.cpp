@@ -6,6 +6,7 @@
 // directory). Bad input: a message naming the file and key on standard error,
 // exit status 1.
 #include <filesystem>
+#include <exception>
 #include <iostream>
 
 #include "InputError.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     std::cerr << "heron: " << e.what() << "\n";
     return 1;
   } catch (const std::filesystem::filesystem_error& e) {
+    std::cerr << "heron: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {  // a failure inside the services (memory, a solver that did not converge)
     std::cerr << "heron: " << e.what() << "\n";
     return 1;
   }

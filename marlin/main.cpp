@@ -7,6 +7,7 @@
 // determinants of A, to "dipoliPlus.dat", "dipoliMinus.dat" and "dipoliZ.dat" in the
 // current directory. Exit status 0 on success and for the bare usage run, 1 on any
 // error (no output file is written then).
+#include <exception>
 #include <iostream>
 
 #include "ConfigurazioniIncompatibili.h"
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
   } catch (const InputError& e) {
     std::cout << std::flush;
     std::cerr << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {  // a failure inside the services (memory, a solver that did not converge)
+    std::cout << std::flush;
+    std::cerr << "marlin: " << e.what() << "\n";
     return 1;
   }
   return 0;

@@ -3,6 +3,7 @@
 // Reads and checks the command line, checks the shapes of every matrix file, loads
 // and solves the system, and writes the four spectra of every incoming energy.
 // Exit status 0 for a normal end and for the bare help, 1 for any error.
+#include <exception>
 #include <iostream>
 
 #include "controllaforme.h"
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
     std::cerr << "pelican: " << e.what() << "\n";
     return 1;
   } catch (const InputError& e) {
+    std::cout.flush();
+    std::cerr << "pelican: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {  // a failure inside the services (memory, a solver that did not converge)
     std::cout.flush();
     std::cerr << "pelican: " << e.what() << "\n";
     return 1;
