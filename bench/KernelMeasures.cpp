@@ -33,31 +33,53 @@ double productBytes(const Sparsa3A& h) {
          (rows + cols) * sizeof(double);
 }
 
-double measureProduct(Sparsa3A& h, int reps, double triad, Report& r) {
+double measureProduct(Sparsa3A& h, int reps, Triad& triad, Report& r) {
   const long n = h.rows();
   const std::vector<double> x = randomVector(n, 1), z = randomVector(n, 2);
   std::vector<double> hx(n), hz(n);
   h.Moltiplica(hx.data(), x.data());
-  const double t = medianTime(reps, [&] { h.Moltiplica(hx.data(), x.data()); });
+  triad.sweep();
+  std::vector<double> tp, tt;
+  for (int k = 0; k < reps; ++k) {
+    Stopwatch w;
+    h.Moltiplica(hx.data(), x.data());
+    tp.push_back(w.seconds());
+    tt.push_back(triad.sweep());
+  }
+  const double t = median(tp), triadBw = triad.bytes() / median(tt);
   h.Moltiplica(hz.data(), z.data());
   const double a = dot(z, hx), b = dot(x, hz);
   r.check("product of the symmetric Hamiltonian is symmetric", std::fabs(a - b) <= 1e-9 * std::sqrt(dot(hx, hx) * dot(z, z)));
 
+  r.add({"triad_bandwidth", "memory bandwidth (STREAM triad)", triadBw / 1e9, "GB/s"});
   const double bw = productBytes(h) / t;
   r.add({"product_ms", "sparse product H*x", t * 1e3, "ms"});
   r.add({"product_bandwidth", "sparse product effective bandwidth", bw / 1e9, "GB/s"});
-  r.add({"product_vs_triad", "product bandwidth / triad bandwidth", bw / triad, "ratio", ">= 0.70", 0.70, true});
+  r.add({"product_vs_triad", "product bandwidth / triad bandwidth", bw / triadBw, "ratio", ">= 0.70", 0.70, true});
   return t;
 }
 
-void measureChain(Sparsa3A& h, int reps, double product, Report& r) {
+void measureChain(Sparsa3A& h, int reps, Report& r) {
   const long n = h.rows();
   const std::vector<double> v0 = randomVector(n, 3), v1 = randomVector(n, 4), v2 = randomVector(n, 5);
   LanczosSteps single;
   single.setMatrice(&h, kSteps);
   single.setNoOldDiags();
-  const double t = medianTime(reps, [&] { single.passeggia(0, kSteps, v0.data(), 0); });
-  r.add({"chain_vs_products", "250-step chain / 250 products", t / (kSteps * product), "ratio",
+  // Each chain is followed by products timed one by one, so that the ratio
+  // compares the two under the same conditions of a shared machine.
+  std::vector<double> tc, tp;
+  std::vector<double> hv(n);
+  for (int k = 0; k < reps; ++k) {
+    Stopwatch w;
+    single.passeggia(0, kSteps, v0.data(), 0);
+    tc.push_back(w.seconds());
+    for (int p = 0; p < 20; ++p) {
+      Stopwatch wp;
+      h.Moltiplica(hv.data(), v1.data());
+      tp.push_back(wp.seconds());
+    }
+  }
+  r.add({"chain_vs_products", "250-step chain / 250 products", median(tc) / (kSteps * median(tp)), "ratio",
          "<= 1.15", 1.15, false});
 
   // The block walk must reproduce three separate walks.

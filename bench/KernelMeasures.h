@@ -6,20 +6,23 @@
 
 #include "Report.h"
 #include "Sparsa3A.h"
+#include "Triad.h"
 
 // Bytes one product out = H in moves: the compressed rows (values, column
 // indices, row pointers) and both vectors, each once.
 double productBytes(const Sparsa3A& h);
 
-// Median time of one product over `reps` products (after a warm-up); adds the
-// product's time, effective bandwidth and its ratio to `triad` (bytes per
-// second). Checks that H is symmetric as read (z.Hx = x.Hz). Returns the time.
-double measureProduct(Sparsa3A& h, int reps, double triad, Report& r);
+// Times `reps` products (after a warm-up) alternating with `reps` triad sweeps,
+// so that both see the same state of a shared machine; adds the median triad
+// bandwidth, the product's median time, its effective bandwidth and the ratio
+// of the two. Checks that H is symmetric as read (z.Hx = x.Hz). Returns the
+// product's time.
+double measureProduct(Sparsa3A& h, int reps, Triad& triad, Report& r);
 
-// Times a 250-step chain (median of `reps`) and adds its ratio to 250 products
-// of time `product`. Checks that the chain of a block of three start vectors,
+// Times a 250-step chain (median of `reps`, each followed by 20 timed products)
+// and adds its ratio to 250 products. Checks that the chain of a block of three start vectors,
 // when the operator offers one, gives the same coefficients as three chains.
-void measureChain(Sparsa3A& h, int reps, double product, Report& r);
+void measureChain(Sparsa3A& h, int reps, Report& r);
 
 // Times the ground solve of H for the levels within `window` of the lowest and
 // adds it in units of products of time `product`. Checks that the lowest level

@@ -1,12 +1,11 @@
 #include "Triad.h"
 
-#include <memory>
-#include <vector>
-
 #include "Stopwatch.h"
 
-double triadBandwidth(long n, int reps) {
-  std::unique_ptr<double[]> a(new double[n]), b(new double[n]), c(new double[n]);
+Triad::Triad(long n) : n_(n), a_(new double[n]), b_(new double[n]), c_(new double[n]) {
+  double* a = a_.get();
+  double* b = b_.get();
+  double* c = c_.get();
   // Each thread touches first the pages it later sweeps.
 #pragma omp parallel for schedule(static)
   for (long i = 0; i < n; ++i) {
@@ -14,13 +13,16 @@ double triadBandwidth(long n, int reps) {
     b[i] = 1.0;
     c[i] = 2.0;
   }
-  double* pa = a.get();
-  const double* pb = b.get();
-  const double* pc = c.get();
+}
+
+double Triad::sweep() {
+  double* a = a_.get();
+  const double* b = b_.get();
+  const double* c = c_.get();
   const double s = 3.0;
-  const double t = medianTime(reps, [&] {
+  const long n = n_;
+  Stopwatch w;
 #pragma omp parallel for schedule(static)
-    for (long i = 0; i < n; ++i) pa[i] = pb[i] + s * pc[i];
-  });
-  return 24.0 * double(n) / t;
+  for (long i = 0; i < n; ++i) a[i] = b[i] + s * c[i];
+  return w.seconds();
 }

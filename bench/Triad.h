@@ -3,7 +3,21 @@
 // streaming kernel, as the yardstick for the sparse product.
 #pragma once
 
-// Returns the median bandwidth in bytes per second over `reps` timed sweeps of
-// arrays of n doubles, counting 24 bytes per element (two reads, one write) as
-// STREAM does. Memory 24 n bytes; cost reps * n.
-double triadBandwidth(long n, int reps);
+#include <memory>
+
+class Triad {
+public:
+  // Allocates and first-touches three arrays of n doubles (24 n bytes).
+  explicit Triad(long n);
+
+  // Seconds of one sweep. Cost n.
+  double sweep();
+
+  // Bytes one sweep moves, counting 24 per element (two reads, one write) as
+  // STREAM does.
+  double bytes() const { return 24.0 * double(n_); }
+
+private:
+  long n_;
+  std::unique_ptr<double[]> a_, b_, c_;
+};

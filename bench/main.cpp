@@ -50,9 +50,6 @@ void run(const BenchOptions& o, const std::string& workdir, Report& r) {
   const std::string programs = fs::read_symlink("/proc/self/exe").parent_path().string();
   const bool tiny = o.size == "tiny" && o.dim < 100000;
 
-  const double triad = triadBandwidth(tiny ? 2000000 : 40000000, 5);
-  r.add({"triad_bandwidth", "memory bandwidth (STREAM triad)", triad / 1e9, "GB/s"});
-
   Stopwatch w;
   const SyntheticProblem pb = writeSyntheticProblem(o.dim, workdir);
   r.setting.push_back({"dimension", std::to_string(pb.dim)});
@@ -78,8 +75,9 @@ void run(const BenchOptions& o, const std::string& workdir, Report& r) {
 
   Sparsa3A h;
   h.inizializza(pb.ground.path, 1.0);
+  Triad triad(tiny ? 2000000 : 40000000);
   const double product = measureProduct(h, o.reps, triad, r);
-  measureChain(h, tiny ? 3 : 2, product, r);
+  measureChain(h, tiny ? 3 : 2, r);
   measureGroundSolve(h, 1e-3, product, r);
 }
 
