@@ -9,7 +9,8 @@
 // The chains run on `shiftata` = Hbase2 - G (G its Gershgorin upper bound, fixed for
 // the run), evaluated at the energy shifted by the same -G.
 // Prints the " ne = " and width lines of both passes, " Old Diag", " Passeggui ",
-// " Passeggio OK ". Cost: two chains (500 products) and 2 np continued fractions.
+// " Passeggio OK ". Cost: the two chains walk together (250 passes over the
+// matrix with two vectors each) and 2 np continued fractions.
 #pragma once
 
 #include "LanczosSteps.h"
