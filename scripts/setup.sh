@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the suite needs to build, test and plot.
 set -euo pipefail
-PACKAGES="cmake g++ make libopenblas-dev liblapack-dev libeigen3-dev libspectra-dev
+PACKAGES="cmake g++ make libopenblas-dev liblapack-dev libeigen3-dev
 nlohmann-json3-dev libtomlplusplus-dev libgtest-dev libbenchmark-dev gnuplot-nox"
 missing=""
 for p in $PACKAGES; do

@@ -47,15 +47,16 @@ void sottrai(Eigen::Ref<Eigen::MatrixXd> T, const Eigen::Ref<const Eigen::Matrix
 }
 
 // Columns `primo` .. `primo + quante - 1` of W lose their components along V and
-// along W's first `primo` columns (classical Gram-Schmidt, twice), then are made
+// along W's first `primo` columns (block classical Gram-Schmidt, repeated when
+// the first pass removed more than half of some column), then are made
 // orthonormal among themselves; a column left with less than 1e-10 of its norm
 // is dropped and the kept ones move left. Returns how many were kept.
 // Cost O(dim (k + primo + quante) quante).
 int ortonormalizza(Eigen::MatrixXd& W, int primo, int quante, const Eigen::MatrixXd& V) {
   auto T = W.middleCols(primo, quante);
   const Eigen::VectorXd prima = T.colwise().norm().transpose();
-  // A second pass only when the first removed most of some column (the
-  // rounding left in it is then no longer small against what remains).
+  // After a pass that removed most of a column, the rounding left in it is no
+  // longer small against what remains: a second pass cleans it.
   for (int pass = 0; pass < 2; ++pass) {
     if (V.cols() > 0) sottrai(T, V, trasposto(V, T));
     if (primo > 0) sottrai(T, W.leftCols(primo), trasposto(W.leftCols(primo), T));
