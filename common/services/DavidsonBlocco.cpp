@@ -117,40 +117,51 @@ void ruota(Eigen::MatrixXd& W, int m, const Eigen::MatrixXd& S) {
   }
 }
 
-// For the Ritz pairs (theta_j, W(:, j)), j < nb, with H W(:, j) = HW(:, j):
-// writes the preconditioned residuals (d - theta_j)^-1 (HW(:, j) - theta_j W(:, j))
-// into columns m .. m + nb - 1 of W (d - theta_j kept >= delta) and returns the
-// residual norms. Cost O(dim nb).
+// For the Ritz pairs (theta_j, x_j = W(:, j)), j < nb, with H x_j = HW(:, j):
+// writes the corrections t_j = M^-1 (r_j - e x_j), M = diag(max(d - theta_j,
+// delta)), r_j = H x_j - theta_j x_j, e = (x_j . M^-1 r_j) / (x_j . M^-1 x_j)
+// (Olsen's form: where M is close to H - theta_j, M^-1 r_j alone would fall
+// back onto x_j and the search would stall) into columns m .. m + nb - 1 of W,
+// and returns the residual norms |r_j|. Cost O(dim nb), two passes.
 Eigen::VectorXd residui(Eigen::MatrixXd& W, const Eigen::MatrixXd& HW, int m, const Eigen::VectorXd& theta,
                         const Eigen::VectorXd& d, double delta) {
   const long n = W.rows();
   const int nb = static_cast<int>(theta.size());
   Eigen::VectorXd norme(nb);
   for (int j = 0; j < nb; ++j) {
-    double s = 0.0;
+    double s = 0.0, xr = 0.0, xx = 0.0;
     const double t = theta(j);
     const double* x = W.col(j).data();
     const double* hx = HW.col(j).data();
     double* c = W.col(m + j).data();
-#pragma omp parallel for reduction(+ : s) schedule(static)
+#pragma omp parallel for reduction(+ : s, xr, xx) schedule(static)
     for (long i = 0; i < n; ++i) {
       const double res = hx[i] - t * x[i];
+      const double inv = 1.0 / std::max(d(i) - t, delta);
       s += res * res;
-      c[i] = res / std::max(d(i) - t, delta);
+      xr += x[i] * inv * res;
+      xx += x[i] * inv * x[i];
+      c[i] = inv * res;
     }
+    const double e = xx > 0.0 ? xr / xx : 0.0;
+#pragma omp parallel for schedule(static)
+    for (long i = 0; i < n; ++i) c[i] -= e * x[i] / std::max(d(i) - t, delta);
     norme(j) = std::sqrt(s);
   }
   return norme;
 }
 
-// The first nev columns of W: unit vectors at the nev lowest diagonal entries
-// plus a random vector of norm 0.1.
-void bloccoIniziale(Eigen::MatrixXd& W, const Eigen::VectorXd& d, int nev, unsigned seme) {
+// The first nev columns of W: unit vectors at the diagonal entries ranked
+// `trovati` + 1 to `trovati` + nev from the lowest (the lowest `trovati` ones
+// stand, roughly, for the pairs already found), each plus a random vector of
+// norm 0.1. Cost O(n (trovati + nev)).
+void bloccoIniziale(Eigen::MatrixXd& W, const Eigen::VectorXd& d, int nev, long trovati, unsigned seme) {
   const long n = W.rows();
+  const long quanti = std::min<long>(n, trovati + nev);
   std::vector<long> bassi;
   for (long i = 0; i < n; ++i) {
-    if (static_cast<int>(bassi.size()) == nev && d(i) >= d(bassi.back())) continue;
-    if (static_cast<int>(bassi.size()) == nev) bassi.pop_back();
+    if (static_cast<long>(bassi.size()) == quanti && d(i) >= d(bassi.back())) continue;
+    if (static_cast<long>(bassi.size()) == quanti) bassi.pop_back();
     bassi.insert(std::upper_bound(bassi.begin(), bassi.end(), i, [&](long a, long b) { return d(a) < d(b); }), i);
   }
   std::mt19937_64 gen(seme);
@@ -158,7 +169,7 @@ void bloccoIniziale(Eigen::MatrixXd& W, const Eigen::VectorXd& d, int nev, unsig
   const double ampiezza = 0.1 / std::sqrt(n / 12.0);
   for (int c = 0; c < nev; ++c) {
     for (long i = 0; i < n; ++i) W(i, c) = ampiezza * u(gen);
-    W(bassi[c], c) += 1.0;
+    W(bassi[quanti - nev + c], c) += 1.0;
   }
 }
 
@@ -207,7 +218,7 @@ AutocoppieDavidson davidsonBlocco(Sparsa3A& H, const Eigen::VectorXd& diagonale,
   const double delta = std::max(1e-3 * (H.goherschMax() - H.goherschMin()), 1e-300);
 
   Eigen::MatrixXd W(n, mMax), HW(n, mMax), G(mMax, mMax);
-  bloccoIniziale(W, diagonale, nev, seme);
+  bloccoIniziale(W, diagonale, nev, V.cols(), seme);
   int m = ortonormalizza(W, 0, nev, V);
   if (m == 0) throw std::runtime_error("davidsonBlocco: the start block lies in the span of the found pairs");
   applica(H, W, HW, 0, m, prodotti);

@@ -13,12 +13,14 @@
 //
 // Each step makes the Rayleigh-Ritz pairs of a search space of at most 3 nev
 // vectors: the nev Ritz vectors of the last step, the direction they moved in
-// (as in LOBPCG) and the preconditioned residuals (d_i - theta)^-1 r_i of the
-// unconverged pairs, with d_i - theta kept above 1e-3 of the spectral width; H
+// (as in LOBPCG) and the preconditioned residuals of the unconverged pairs
+// (Olsen's correction with M = diag(d_i - theta), d_i - theta kept above 1e-3
+// of the spectral width); H
 // is applied to the new vectors in one pass over its coefficients. Memory
 // 6 nev dim doubles (the space and its products). The start block is the unit
-// vectors of the nev lowest diagonal entries plus a random part (seed `seme`),
-// so that it overlaps every copy of a degenerate level. Where the diagonal
+// vectors of the nev lowest diagonal entries after the k lowest (k = pairs in
+// V), plus a random part (seed `seme`) so that it overlaps every copy of a
+// degenerate level. Where the diagonal
 // carries the spectrum, as in a determinant basis, a few tens of steps converge;
 // where it is flat the method is a block Lanczos with a short memory. Cost per step: up to nev products plus
 // O(dim nev^2); `prodotti` is increased by the number of products made. Throws

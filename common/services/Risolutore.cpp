@@ -126,6 +126,10 @@ Eigen::VectorXd diagonale(const Sparsa3A& H) {
 // ion in a crystal field, doubled whenever a run finds nothing but window states.
 constexpr int kBloccoIniziale = 4;
 
+// Largest block: a window that needs more (over 500 states, far more than any
+// thermal population) is refused rather than served by ever larger dense steps.
+constexpr int kBloccoMassimo = 256;
+
 // Sparse path: block Davidson runs on the complement of the pairs found so far,
 // each adding the window pairs it finds, until a run sees a pair above the
 // window (a random start block overlaps all copies of a level that fits in the
@@ -155,6 +159,10 @@ Autocoppie autocoppieSparse(Sparsa3A& H, double dene, long& prodotti) {
     }
     if (run.completa) break;
     nev = static_cast<int>(std::min<long>(2L * nev, (n - V.cols()) / 2));
+    if (nev == 0 || nev > kBloccoMassimo)
+      throw InputError("energy window DENE = " + std::to_string(dene) + " holds more than " +
+                       std::to_string(V.cols()) + " states of the ground Hamiltonian (" + std::to_string(n) +
+                       " states); the sparse ground solve takes smaller windows");
   }
 
   const Eigen::Index k = V.cols();

@@ -28,8 +28,9 @@ public:
   // Takes the Hamiltonian (a view sharing its coefficients, O(1)).
   void inizializza(const Sparsa3A& H);
 
-  // Throws InputError when DENE is negative or not finite, or when the
-  // Hamiltonian is not square.
+  // Throws InputError when DENE is negative or not finite, when the Hamiltonian
+  // is not square, or when, above kLimiteDenso rows, the window holds more than
+  // about 500 states (or nearly all of them).
   void diagonalizzaH(double DENE, uMatrix<double>& eVect, uMatrix<double>& eVal);
 
   // Products with the Hamiltonian made by the last sparse solve (0 for the dense path).

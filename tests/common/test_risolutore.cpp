@@ -155,3 +155,15 @@ TEST(Risolutore, SparsePathFindsDegenerateLevelsComplete) {
     std::cout << "dim " << c.dim << ", window " << c.dene << ": " << r.prodotti() << " products\n";
   }
 }
+
+// Above the dense limit a window over hundreds of states cannot be served by the
+// block solver; it is refused instead of answered with part of the states.
+TEST(Risolutore, SparseWindowOverMostStatesIsRefused) {
+  const int n = static_cast<int>(Risolutore::kLimiteDenso) + 100;
+  Sparsa3A H;
+  for (int i = 0; i < n; ++i) H.aggiungiElemento(1e-3 * i, i, i);
+  Risolutore r;
+  r.inizializza(H);
+  uMatrix<double> eVect, eVal;
+  EXPECT_THROW(r.diagonalizzaH(100.0, eVect, eVal), InputError);
+}
