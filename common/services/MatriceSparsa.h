@@ -20,8 +20,9 @@ public:
   // out[c] = c_in[c] * operator * in[c] for c < nv: the products of several
   // vectors, each scaled by its factor c_in[c]. When `dots` is not null (square
   // operators only) it receives dots[c] = in[c] . out[c]. This version makes nv
-  // separate products; a stored matrix overrides it with one pass over its
-  // coefficients for all nv vectors.
+  // separate products and expects a square operator (rows = cols = dim); a
+  // stored matrix overrides it with one pass over its coefficients for all nv
+  // vectors and any shape.
   virtual void MoltiplicaBlocco(double* const* out, const double* const* in, const double* c_in, int nv,
                                 double* dots);
 
