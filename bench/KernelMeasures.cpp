@@ -39,14 +39,15 @@ double measureProduct(Sparsa3A& h, int reps, Triad& triad, Report& r) {
   std::vector<double> hx(n), hz(n);
   h.Moltiplica(hx.data(), x.data());
   triad.sweep();
-  std::vector<double> tp, tt;
+  std::vector<double> tp, tt, tr;
   for (int k = 0; k < reps; ++k) {
     Stopwatch w;
     h.Moltiplica(hx.data(), x.data());
     tp.push_back(w.seconds());
     tt.push_back(triad.sweep());
+    tr.push_back(triad.readSweep());
   }
-  const double t = median(tp), triadBw = triad.bytes() / median(tt);
+  const double t = median(tp), triadBw = triad.bytes() / median(tt), readBw = triad.readBytes() / median(tr);
   h.Moltiplica(hz.data(), z.data());
   const double a = dot(z, hx), b = dot(x, hz);
   r.check("product of the symmetric Hamiltonian is symmetric", std::fabs(a - b) <= 1e-9 * std::sqrt(dot(hx, hx) * dot(z, z)));
@@ -56,6 +57,8 @@ double measureProduct(Sparsa3A& h, int reps, Triad& triad, Report& r) {
   r.add({"product_ms", "sparse product H*x", t * 1e3, "ms"});
   r.add({"product_bandwidth", "sparse product effective bandwidth", bw / 1e9, "GB/s"});
   r.add({"product_vs_triad", "product bandwidth / triad bandwidth", bw / triadBw, "ratio", ">= 0.70", 0.70, true});
+  r.add({"read_bandwidth", "memory bandwidth (read only)", readBw / 1e9, "GB/s"});
+  r.add({"product_vs_read", "product bandwidth / read-only bandwidth", bw / readBw, "ratio"});
   return t;
 }
 

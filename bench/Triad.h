@@ -17,7 +17,13 @@ public:
   // STREAM does.
   double bytes() const { return 24.0 * double(n_); }
 
+  // Seconds of one read-only pass summing b and c (16 n bytes). A sparse
+  // product is almost all reads, so this is its ceiling on this machine. Cost n.
+  double readSweep();
+  double readBytes() const { return 16.0 * double(n_); }
+
 private:
   long n_;
+  double sink_ = 0.0;  // keeps the read pass from being optimised away
   std::unique_ptr<double[]> a_, b_, c_;
 };

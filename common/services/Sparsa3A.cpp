@@ -21,11 +21,11 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <type_traits>
 #include <vector>
 
 #include "InputError.h"
 #include "MatrixMarket.h"
+#include "ProdottoRighe.h"
 
 namespace {
 
@@ -238,19 +238,6 @@ SparseStorage trasposta(const SparseStorage& s) {
   return t;
 }
 
-// First row of part t of nt, parts balanced by stored entries plus one per row.
-long primaRiga(const long* ptr, long R, int t, int nt) {
-  if (t >= nt) return R;
-  const long obiettivo = long((double(ptr[R]) + double(R)) * t / nt);
-  long lo = 0, hi = R;
-  while (lo < hi) {
-    long m = lo + (hi - lo) / 2;
-    if (ptr[m] + m < obiettivo) lo = m + 1;
-    else hi = m;
-  }
-  return lo;
-}
-
 double prodottoScalare(const std::vector<double>& x, const std::vector<double>& y) {
   double s = 0.0;
   for (std::size_t i = 0; i < x.size(); ++i) s += x[i] * y[i];
@@ -427,66 +414,6 @@ void Sparsa3A::Moltiplica(double* out, const double* in) {
   MoltiplicaBlocco(&out, &in, &uno, 1, nullptr);
 }
 
-namespace {
-
-// Rows r0..r1-1 of the block product for NV vectors; adds in[c] . out[c] over
-// these rows to dots[c].
-template <int NV>
-void righeBlocco(const long* ptr, const int* col, const double* val, long r0, long r1, double* const* out,
-                 const double* const* in, const double* fattore, const double* spostamento, long diag,
-                 double* dots) {
-  // Two independent sums per vector hide the latency of the additions, which
-  // would otherwise bound a row's time when few vectors share the pass. The
-  // order of the additions is the same for every NV, so a vector gets the same
-  // bits whichever group it is multiplied in.
-  constexpr int U = 2;
-  double d[NV] = {};
-  for (long i = r0; i < r1; ++i) {
-    double p[U][NV] = {};
-    long k = ptr[i];
-    const long e = ptr[i + 1];
-    for (; k + U <= e; k += U)
-      for (int u = 0; u < U; ++u) {
-        const double v = val[k + u];
-        const int j = col[k + u];
-        for (int c = 0; c < NV; ++c) p[u][c] += v * in[c][j];
-      }
-    for (; k < e; ++k)
-      for (int c = 0; c < NV; ++c) p[0][c] += val[k] * in[c][col[k]];
-    double s[NV];
-    for (int c = 0; c < NV; ++c) {
-      s[c] = p[0][c];
-      for (int u = 1; u < U; ++u) s[c] += p[u][c];
-    }
-    for (int c = 0; c < NV; ++c) {
-      double o = fattore[c] * s[c];
-      if (i < diag) o += spostamento[c] * in[c][i];
-      out[c][i] = o;
-      if (i < diag) d[c] += o * in[c][i];
-    }
-  }
-  for (int c = 0; c < NV; ++c) dots[c] += d[c];
-}
-
-template <int NV>
-void bloccoFisso(const long* ptr, const int* col, const double* val, long R, int nt, double* const* out,
-                 const double* const* in, const double* fattore, const double* spostamento, long diag,
-                 double* dots) {
-  double totale[NV] = {};
-#pragma omp parallel num_threads(nt) if (nt > 1)
-  {
-    const int t = omp_get_thread_num(), n = omp_get_num_threads();
-    double parte[NV] = {};
-    righeBlocco<NV>(ptr, col, val, primaRiga(ptr, R, t, n), primaRiga(ptr, R, t + 1, n), out, in, fattore,
-                    spostamento, diag, parte);
-#pragma omp critical
-    for (int c = 0; c < NV; ++c) totale[c] += parte[c];
-  }
-  for (int c = 0; c < NV; ++c) dots[c] = totale[c];
-}
-
-}  // namespace
-
 void Sparsa3A::MoltiplicaBlocco(double* const* out, const double* const* in, const double* c_in, int nv,
                                 double* dots) {
   if (nv < 0 || nv > 8) throw std::invalid_argument("Sparsa3A::MoltiplicaBlocco: between 0 and 8 vectors");
@@ -504,21 +431,8 @@ void Sparsa3A::MoltiplicaBlocco(double* const* out, const double* const* in, con
   }
   double* d = dots ? dots : scarto;
   const int nt = (s.nnz() + R < 100000) ? 1 : std::max(threads, 1);
-  const long* ptr = s.ptr.data();
-  const int* col = s.col.data();
-  const double* val = s.val.data();
-  // Groups of at most four vectors, one pass over the matrix per group.
-  for (int c = 0; c < nv; c += 4) {
-    const int k = std::min(4, nv - c);
-    auto gruppo = [&](auto conta) {
-      bloccoFisso<decltype(conta)::value>(ptr, col, val, R, nt, out + c, in + c, fattore + c, spostamento + c, diag,
-                                         d + c);
-    };
-    if (k == 1) gruppo(std::integral_constant<int, 1>());
-    else if (k == 2) gruppo(std::integral_constant<int, 2>());
-    else if (k == 3) gruppo(std::integral_constant<int, 3>());
-    else gruppo(std::integral_constant<int, 4>());
-  }
+  prodottoRighe(RigheCompresse{s.ptr.data(), s.col.data(), s.val.data(), R}, nt, out, in, fattore, spostamento, nv,
+                diag, d);
 }
 
 void Sparsa3A::transpose() {

@@ -4,6 +4,7 @@
 
 #include <Eigen/Dense>
 #include <random>
+#include <cstring>
 #include <vector>
 
 #include "Sparsa3A.h"
@@ -115,6 +116,12 @@ TEST(Sparsa3A, BlockProductMatchesSeparateProducts) {
       const Eigen::VectorXd y = fattori[k] * (atteso * X.col(k));
       EXPECT_LT((Y.col(k) - y).norm(), 1e-12 * (1.0 + y.norm())) << c.n << " vector " << k;
       EXPECT_NEAR(dots[k], X.col(k).dot(y), 1e-11 * (1.0 + std::abs(X.col(k).dot(y)))) << c.n << " vector " << k;
+      // Alone, the vector gets the same bits as in the group.
+      std::vector<double> solo(c.n);
+      double* o = solo.data();
+      double dot = 0.0;
+      m.MoltiplicaBlocco(&o, &in[k], &fattori[k], 1, &dot);
+      EXPECT_EQ(0, std::memcmp(solo.data(), out[k], c.n * sizeof(double))) << c.n << " vector " << k;
     }
   }
 }
