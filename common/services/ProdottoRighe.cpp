@@ -22,24 +22,31 @@ long primaRiga(const long* ptr, long R, int t, int nt) {
   return lo;
 }
 
-// Rows r0..r1-1 of the block product for NV vectors; adds in[c] . out[c] over
-// these rows to dots[c].
-template <int NV>
+// Rows r0..r1-1 of the block product for NV vectors; with DOTS, adds
+// in[c] . out[c] over these rows to dots[c]. Rows from `diag` on have no
+// diagonal, hence no shift and no share in the dot products.
+template <int NV, bool DOTS>
 void righeBlocco(const long* ptr, const int* col, const double* val, long r0, long r1, double* const* out,
                  const double* const* in, const double* fattore, const double* spostamento, long diag,
                  double* dots) {
+  const long fine = std::clamp(diag, r0, r1);
   double d[NV] = {};
-  for (long i = r0; i < r1; ++i) {
-    double s[NV];
+  double s[NV];
+  for (long i = r0; i < fine; ++i) {
     sommeRiga<NV>(col, val, ptr[i], ptr[i + 1], in, s);
     for (int c = 0; c < NV; ++c) {
       double o = fattore[c] * s[c];
-      if (i < diag) o += spostamento[c] * in[c][i];
+      o += spostamento[c] * in[c][i];
       out[c][i] = o;
-      if (i < diag) d[c] += o * in[c][i];
+      if (DOTS) d[c] += o * in[c][i];
     }
   }
-  for (int c = 0; c < NV; ++c) dots[c] += d[c];
+  for (long i = fine; i < r1; ++i) {
+    sommeRiga<NV>(col, val, ptr[i], ptr[i + 1], in, s);
+    for (int c = 0; c < NV; ++c) out[c][i] = fattore[c] * s[c];
+  }
+  if (DOTS)
+    for (int c = 0; c < NV; ++c) dots[c] += d[c];
 }
 
 template <int NV>
@@ -50,13 +57,15 @@ void bloccoFisso(const long* ptr, const int* col, const double* val, long R, int
 #pragma omp parallel num_threads(nt) if (nt > 1)
   {
     const int t = omp_get_thread_num(), n = omp_get_num_threads();
+    const long r0 = primaRiga(ptr, R, t, n), r1 = primaRiga(ptr, R, t + 1, n);
     double parte[NV] = {};
-    righeBlocco<NV>(ptr, col, val, primaRiga(ptr, R, t, n), primaRiga(ptr, R, t + 1, n), out, in, fattore,
-                    spostamento, diag, parte);
+    if (dots) righeBlocco<NV, true>(ptr, col, val, r0, r1, out, in, fattore, spostamento, diag, parte);
+    else righeBlocco<NV, false>(ptr, col, val, r0, r1, out, in, fattore, spostamento, diag, parte);
 #pragma omp critical
     for (int c = 0; c < NV; ++c) totale[c] += parte[c];
   }
-  for (int c = 0; c < NV; ++c) dots[c] = totale[c];
+  if (dots)
+    for (int c = 0; c < NV; ++c) dots[c] = totale[c];
 }
 
 }  // namespace
@@ -67,7 +76,7 @@ void prodottoRighe(const RigheCompresse& m, int nt, double* const* out, const do
     const int k = std::min(4, nv - c);
     auto gruppo = [&](auto conta) {
       bloccoFisso<decltype(conta)::value>(m.ptr, m.col, m.val, m.rows, nt, out + c, in + c, fattore + c,
-                                         spostamento + c, diag, dots + c);
+                                         spostamento + c, diag, dots ? dots + c : nullptr);
     };
     if (k == 1) gruppo(std::integral_constant<int, 1>());
     else if (k == 2) gruppo(std::integral_constant<int, 2>());

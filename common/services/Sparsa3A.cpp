@@ -424,15 +424,14 @@ void Sparsa3A::MoltiplicaBlocco(double* const* out, const double* const* in, con
   // The shift acts on the diagonal; the diagonal is also where in[c] and out[c]
   // share an index, so the dot products run over it.
   const long diag = std::min(s.rows, s.cols);
-  double fattore[8], spostamento[8], scarto[8];
+  double fattore[8], spostamento[8];
   for (int c = 0; c < nv; ++c) {
     fattore[c] = a_ * c_in[c];
     spostamento[c] = b_ * c_in[c];
   }
-  double* d = dots ? dots : scarto;
   const int nt = (s.nnz() + R < 100000) ? 1 : std::max(threads, 1);
   prodottoRighe(RigheCompresse{s.ptr.data(), s.col.data(), s.val.data(), R}, nt, out, in, fattore, spostamento, nv,
-                diag, d);
+                diag, dots);
 }
 
 void Sparsa3A::transpose() {
