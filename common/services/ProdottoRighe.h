@@ -2,9 +2,10 @@
 // vectors, on all threads,
 //   out[c][i] = fattore[c] * (M in[c])_i + spostamento[c] * in[c][i]   (the second
 //   term for i < diag only),   dots[c] = sum over i < diag of in[c][i] out[c][i],
-// for c < nv <= 8; dots may be null when the dot products are not wanted. The vectors go through in groups of at most four, one pass
-// over the coefficients per group. Threads take contiguous row ranges balanced
-// by stored entries plus one per row; with nt = 1 the product is serial.
+// for c < nv <= 8; dots may be null when the dot products are not wanted. The
+// vectors go through in groups of at most four, one pass over the coefficients
+// per group. Threads take contiguous row ranges balanced by stored entries plus
+// one per row; with nt = 1 the product is serial.
 // Cost: O(nv (nnz + rows)) flops, ceil(nv / 4) passes over the matrix.
 //
 // A vector's result does not depend on the group it is in, nor on nt (the
