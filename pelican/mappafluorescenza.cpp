@@ -25,12 +25,12 @@ void mappafluorescenza(const RigaPelican& riga, SistemaPelican& s) {
   const size_t n1 = static_cast<size_t>(s.Hex.dim);
   const size_t n2 = static_cast<size_t>(s.Hbase2.dim);
   VettoriIntermedi intermedi{std::vector<double>(n1), std::vector<double>(n1), std::vector<double>(n1)};
-  VettoriEmissione partenze[2];
-  for (VettoriEmissione& p : partenze)
-    for (int b = 0; b < 2; ++b) {
-      p.dumbr[b].assign(n2, 0.0);
-      p.dumbi[b].assign(n2, 0.0);
-    }
+  VettoriEmissione partenze;
+  for (int b = 0; b < 2; ++b) {
+    partenze.dumbr[b].assign(n2, 0.0);
+    partenze.dumbi[b].assign(n2, 0.0);
+  }
+  CateneEmissione catene[2];
   std::vector<double> appoggio(n2);
 
   // The final-state operator shifted below zero by its Gershgorin bound, once per run.
@@ -53,15 +53,15 @@ void mappafluorescenza(const RigaPelican& riga, SistemaPelican& s) {
     for (const StatoAccettato& stato : stati) {
       const double enebase = s.eVal(stato.k, 0);
       const double* autovettore = &s.eVect(0, stato.k);
+      // The chains of an absorption polarisation walk as soon as its start
+      // vectors exist; the spectra, which print, follow both absorption steps.
       for (int a = 0; a < 2; ++a) {
         statointermedio(assorbimento, polarizzazioniAssorbimento[a], autovettore, enebase, ene, intermedi);
-        vettoriemissione(s.dipolib, intermedi, partenze[a], appoggio);
+        vettoriemissione(s.dipolib, intermedi, partenze, appoggio);
+        cateneemissione(emissione, steps, partenze, catene[a]);
       }
       for (int c = 0; c < 4; ++c) {
-        const VettoriEmissione& p = partenze[coppie[c][0] / 2];
-        const int idipb = coppie[c][1];
-        spettroemissione(emissione, steps, enebase, ene, p.dumbr[idipb].data(), p.dumbi[idipb].data(),
-                         Res.data());
+        spettroemissione(emissione, catene[coppie[c][0] / 2], coppie[c][1], enebase, ene, Res.data());
         for (int m = 0; m < riga.np; ++m) media[c][m] += stato.peso * Res[m];
       }
     }

@@ -3,12 +3,14 @@
 // (absorption D+ or D-, emission (D- + D+)/sqrt2 or Dz), written as four files.
 //
 // For each incoming energy and accepted initial state k (weight w_k): the
-// intermediate states of absorption polarisations 0 and 2, their emission start
-// vectors, then the spectra of the pairs (0,0), (0,1), (2,0), (2,1), each added with
-// w_k. The four files of an energy are written after its last accepted state.
-// Memory: the work vectors (3 of Hex.dim, 9 of Hbase2.dim) and one Lanczos engine;
-// the shifted operators are views. Cost per energy and state: two CG solves and
-// eight 250-step chains on Hbase2.
+// intermediate states of absorption polarisations 0 and 2, each followed by its
+// emission start vectors and their four Lanczos chains walked together, then the
+// spectra of the pairs (0,0), (0,1), (2,0), (2,1), each added with w_k. The four
+// files of an energy are written after its last accepted state.
+// Memory: the work vectors (3 of Hex.dim, 5 of Hbase2.dim) and one Lanczos engine
+// (12 vectors of Hbase2.dim); the shifted operators are views. Cost per energy and
+// state: two CG solves and eight 250-step chains on Hbase2, in two walks of four
+// (one pass over the matrix per step and walk).
 #pragma once
 
 #include "rigacomando.h"

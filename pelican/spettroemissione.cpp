@@ -1,5 +1,6 @@
 #include "spettroemissione.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "energiagriglia.h"
@@ -8,40 +9,47 @@
 
 namespace {
 
-// Adds modulus2 times the continued fraction of chain c of `steps` at every grid
-// point into Res (Res is overwritten in the first pass, which also prints
+// Adds modulus2 times the continued fraction of chain c of `catene` at every
+// grid point into Res (Res is overwritten in the first pass, which also prints
 // " ne = m OK " and an empty line per point).
-void passata(const Emissione& e, const LanczosSteps& steps, int c, double modulus2, double enebase, double ene,
-             double* Res, bool prima) {
+void passata(const Emissione& e, const CateneEmissione& catene, int c, double enebase, double ene, double* Res,
+             bool prima) {
+  const double* alpha = catene.alpha.data() + static_cast<std::size_t>(c) * passiLanczos;
+  const double* beta = catene.beta.data() + static_cast<std::size_t>(c) * passiLanczos;
   for (int m = 0; m < e.np; ++m) {
     std::cout << " ne = " << m << "\n";
     const double enemis = energiagriglia(m, e.np, e.e1, e.e2) + ene;
     const double epsilon = e.allargamentibase(ene - enemis);
     std::cout << epsilon << "\n";
-    const double f = recscal(steps.alphaCatena(c), steps.betaCatena(c), passiLanczos,
-                             (enebase + ene - enemis) + e.shift, epsilon);
+    const double f = recscal(alpha, beta, passiLanczos, (enebase + ene - enemis) + e.shift, epsilon);
     if (prima) {
-      Res[m] = f * modulus2;
+      Res[m] = f * catene.modulo2[c];
       std::cout << " ne = " << m << " OK \n\n";
     } else {
-      Res[m] += f * modulus2;
+      Res[m] += f * catene.modulo2[c];
     }
   }
 }
 
 }  // namespace
 
-void spettroemissione(const Emissione& e, LanczosSteps& steps, double enebase, double ene,
-                      const double* r, const double* s, double* Res) {
-  // The chains from r and s walk together, one pass over the matrix per step.
+void cateneemissione(const Emissione& e, LanczosSteps& steps, const VettoriEmissione& partenze,
+                     CateneEmissione& catene) {
+  const double* v[4] = {partenze.dumbr[0].data(), partenze.dumbi[0].data(), partenze.dumbr[1].data(),
+                        partenze.dumbi[1].data()};
   steps.setNoOldDiags();
-  const double* partenze[2] = {r, s};
-  steps.passeggiaBlocco(passiLanczos, 2, partenze);
-  const double modulusR = scalare(r, r, e.shiftata->dim);
-  const double modulusI = scalare(s, s, e.shiftata->dim);
-  passata(e, steps, 0, modulusR, enebase, ene, Res, true);
+  steps.passeggiaBlocco(passiLanczos, 4, v);
+  const std::size_t n = static_cast<std::size_t>(4) * passiLanczos;
+  catene.alpha.assign(steps.alpha.begin(), steps.alpha.begin() + n);
+  catene.beta.assign(steps.beta.begin(), steps.beta.begin() + n);
+  for (int c = 0; c < 4; ++c) catene.modulo2[c] = scalare(v[c], v[c], e.shiftata->dim);
+}
+
+void spettroemissione(const Emissione& e, const CateneEmissione& catene, int b, double enebase, double ene,
+                      double* Res) {
+  passata(e, catene, 2 * b, enebase, ene, Res, true);
   std::cout << " Old Diag\n";
   std::cout << " Passeggui \n";
   std::cout << " Passeggio OK \n";
-  passata(e, steps, 1, modulusI, enebase, ene, Res, false);
+  passata(e, catene, 2 * b + 1, enebase, ene, Res, false);
 }

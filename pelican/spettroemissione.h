@@ -1,4 +1,5 @@
-// The emitted spectrum of one (absorption, emission) polarisation pair.
+// The emitted spectra of one absorption polarisation: the Lanczos chains of its
+// emission start vectors, then the spectrum of each emission polarisation.
 //
 // For the start vector v = r + i s (real r, s; Hbase2 real symmetric),
 //   Res[m] = -Im <v*| (w_m - Hbase2)^-1 |v>
@@ -8,14 +9,14 @@
 // Gamma_m the final-state width at the energy transfer ene - enemis_m.
 // The chains run on `shiftata` = Hbase2 - G (G its Gershgorin upper bound, fixed for
 // the run), evaluated at the energy shifted by the same -G.
-// Prints the " ne = " and width lines of both passes, " Old Diag", " Passeggui ",
-// " Passeggio OK ". Cost: the two chains walk together (250 passes over the
-// matrix with two vectors each) and 2 np continued fractions.
 #pragma once
+
+#include <vector>
 
 #include "LanczosSteps.h"
 #include "Linear_Interpolation.h"
 #include "MatriceSparsa.h"
+#include "vettoriemissione.h"
 
 // What every emission spectrum of a run shares.
 struct Emissione {
@@ -29,6 +30,21 @@ struct Emissione {
 // Length of every Lanczos chain.
 constexpr int passiLanczos = 250;
 
-// Fills Res[0..np-1]; `steps` is the run's engine, attached to e.shiftata.
-void spettroemissione(const Emissione& e, LanczosSteps& steps, double enebase, double ene,
-                      const double* r, const double* s, double* Res);
+// The four chains of one absorption polarisation: chain 2b from dumbr[b] and
+// chain 2b + 1 from dumbi[b], b the emission polarisation.
+struct CateneEmissione {
+  std::vector<double> alpha, beta;  // chain c at offset c * passiLanczos
+  double modulo2[4] = {};           // squared norm of each start vector
+};
+
+// Walks the four chains of `partenze` together with the run's engine `steps`
+// (attached to e.shiftata) and keeps their coefficients. Prints nothing.
+// Cost: 250 passes over the matrix with four vectors each.
+void cateneemissione(const Emissione& e, LanczosSteps& steps, const VettoriEmissione& partenze,
+                     CateneEmissione& catene);
+
+// Fills Res[0..np-1] with the spectrum of emission polarisation b from the chains
+// of `catene`. Prints the " ne = " and width lines of both chains, " Old Diag",
+// " Passeggui ", " Passeggio OK ". Cost: 2 np continued fractions.
+void spettroemissione(const Emissione& e, const CateneEmissione& catene, int b, double enebase, double ene,
+                      double* Res);
