@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <vector>
 
 #include "SommeRiga.h"
 
@@ -25,15 +26,21 @@ long primaRiga(const long* ptr, long R, int t, int nt) {
 // Rows r0..r1-1 of the block product for NV vectors; with DOTS, adds
 // in[c] . out[c] over these rows to dots[c]. Rows from `diag` on have no
 // diagonal, hence no shift and no share in the dot products.
-template <int NV, bool DOTS>
+// With S > 0 the row sums read the vectors from `xi`, where they are
+// interleaved with stride S; the shift and the dot products still use in[c].
+template <int NV, bool DOTS, int S>
 void righeBlocco(const long* ptr, const int* col, const double* val, long r0, long r1, double* const* out,
-                 const double* const* in, const double* fattore, const double* spostamento, long diag,
-                 double* dots) {
+                 const double* const* in, const double* xi, const double* fattore, const double* spostamento,
+                 long diag, double* dots) {
+  auto somme = [&](long i, double* s) {
+    if constexpr (S > 0) sommeRigaIntrecciata<NV, S>(col, val, ptr[i], ptr[i + 1], xi, s);
+    else sommeRiga<NV>(col, val, ptr[i], ptr[i + 1], in, s);
+  };
   const long fine = std::clamp(diag, r0, r1);
   double d[NV] = {};
   double s[NV];
   for (long i = r0; i < fine; ++i) {
-    sommeRiga<NV>(col, val, ptr[i], ptr[i + 1], in, s);
+    somme(i, s);
     for (int c = 0; c < NV; ++c) {
       double o = fattore[c] * s[c];
       o += spostamento[c] * in[c][i];
@@ -42,25 +49,50 @@ void righeBlocco(const long* ptr, const int* col, const double* val, long r0, lo
     }
   }
   for (long i = fine; i < r1; ++i) {
-    sommeRiga<NV>(col, val, ptr[i], ptr[i + 1], in, s);
+    somme(i, s);
     for (int c = 0; c < NV; ++c) out[c][i] = fattore[c] * s[c];
   }
   if (DOTS)
     for (int c = 0; c < NV; ++c) dots[c] += d[c];
 }
 
+// Stride of the interleaved copy for NV vectors: NV, or 4 for three vectors so
+// that each entry's group fills a whole four-wide register.
+constexpr int passo(int nv) { return nv == 3 ? 4 : nv; }
+
+// xi[j * S + c] = in[c][j] for j < cols (and 0 in a padding lane). O(nv cols).
+template <int NV, int S>
+void intreccia(const double* const* in, long cols, int nt, double* xi) {
+#pragma omp parallel for num_threads(nt) if (nt > 1) schedule(static)
+  for (long j = 0; j < cols; ++j) {
+    double* g = xi + static_cast<std::size_t>(j) * S;
+    for (int c = 0; c < NV; ++c) g[c] = in[c][j];
+    for (int c = NV; c < S; ++c) g[c] = 0.0;
+  }
+}
+
 template <int NV>
-void bloccoFisso(const long* ptr, const int* col, const double* val, long R, int nt, double* const* out,
-                 const double* const* in, const double* fattore, const double* spostamento, long diag,
+void bloccoFisso(const RigheCompresse& m, int nt, double* const* out, const double* const* in,
+                 std::vector<double>& intreccio, const double* fattore, const double* spostamento, long diag,
                  double* dots) {
+  constexpr int S = NV > 1 ? passo(NV) : 0;
+  const double* xi = nullptr;
+  if constexpr (S > 0) {
+    const std::size_t serve = static_cast<std::size_t>(m.cols) * S;
+    if (intreccio.size() < serve) intreccio.resize(serve);
+    intreccia<NV, S>(in, m.cols, nt, intreccio.data());
+    xi = intreccio.data();
+  }
   double totale[NV] = {};
 #pragma omp parallel num_threads(nt) if (nt > 1)
   {
     const int t = omp_get_thread_num(), n = omp_get_num_threads();
-    const long r0 = primaRiga(ptr, R, t, n), r1 = primaRiga(ptr, R, t + 1, n);
+    const long r0 = primaRiga(m.ptr, m.rows, t, n), r1 = primaRiga(m.ptr, m.rows, t + 1, n);
     double parte[NV] = {};
-    if (dots) righeBlocco<NV, true>(ptr, col, val, r0, r1, out, in, fattore, spostamento, diag, parte);
-    else righeBlocco<NV, false>(ptr, col, val, r0, r1, out, in, fattore, spostamento, diag, parte);
+    if (dots)
+      righeBlocco<NV, true, S>(m.ptr, m.col, m.val, r0, r1, out, in, xi, fattore, spostamento, diag, parte);
+    else
+      righeBlocco<NV, false, S>(m.ptr, m.col, m.val, r0, r1, out, in, xi, fattore, spostamento, diag, parte);
 #pragma omp critical
     for (int c = 0; c < NV; ++c) totale[c] += parte[c];
   }
@@ -71,12 +103,13 @@ void bloccoFisso(const long* ptr, const int* col, const double* val, long R, int
 }  // namespace
 
 void prodottoRighe(const RigheCompresse& m, int nt, double* const* out, const double* const* in,
-                   const double* fattore, const double* spostamento, int nv, long diag, double* dots) {
+                   const double* fattore, const double* spostamento, int nv, long diag, double* dots,
+                   std::vector<double>& intreccio) {
   for (int c = 0; c < nv; c += 4) {
     const int k = std::min(4, nv - c);
     auto gruppo = [&](auto conta) {
-      bloccoFisso<decltype(conta)::value>(m.ptr, m.col, m.val, m.rows, nt, out + c, in + c, fattore + c,
-                                         spostamento + c, diag, dots ? dots + c : nullptr);
+      bloccoFisso<decltype(conta)::value>(m, nt, out + c, in + c, intreccio, fattore + c, spostamento + c, diag,
+                                         dots ? dots + c : nullptr);
     };
     if (k == 1) gruppo(std::integral_constant<int, 1>());
     else if (k == 2) gruppo(std::integral_constant<int, 2>());

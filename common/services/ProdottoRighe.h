@@ -8,9 +8,16 @@
 // one per row; with nt = 1 the product is serial.
 // Cost: O(nv (nnz + rows)) flops, ceil(nv / 4) passes over the matrix.
 //
+// A group of two or more vectors is first copied, interleaved, into `intreccio`
+// (grown to at most 4 cols doubles, then reused): each row term then finds the
+// entries of all the group's vectors in one cache line. The copy costs one
+// sweep over the group's vectors.
+//
 // A vector's result does not depend on the group it is in, nor on nt (the
 // dot products excepted, whose partial sums are added per thread).
 #pragma once
+
+#include <vector>
 
 // A view of compressed rows: rows + 1 row starts, then column indices and
 // values of the stored entries, row by row.
@@ -18,8 +25,9 @@ struct RigheCompresse {
   const long* ptr;
   const int* col;
   const double* val;
-  long rows;
+  long rows, cols;
 };
 
 void prodottoRighe(const RigheCompresse& m, int nt, double* const* out, const double* const* in,
-                   const double* fattore, const double* spostamento, int nv, long diag, double* dots);
+                   const double* fattore, const double* spostamento, int nv, long diag, double* dots,
+                   std::vector<double>& intreccio);

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -74,6 +75,32 @@ inline double vettoriale(const int* col, const double* val, long k0, long k1, co
 #endif
 
 }  // namespace somme_riga
+
+// The same sums for NV vectors stored interleaved: entry j of vector c at
+// x[j * S + c] (S >= NV). One row term then reads the NV entries it needs from
+// one place, a single cache line, instead of NV lines of NV separate vectors.
+// Same order of additions as sommeRiga, hence the same bits.
+template <int NV, int S>
+inline void sommeRigaIntrecciata(const int* col, const double* val, long k0, long k1, const double* x,
+                                 double* sums) {
+  using somme_riga::mad;
+  double p0[S] = {}, p1[S] = {};
+  long k = k0;
+  for (; k + 2 <= k1; k += 2) {
+    const double v0 = val[k], v1 = val[k + 1];
+    const double* a = x + static_cast<std::size_t>(col[k]) * S;
+    const double* b = x + static_cast<std::size_t>(col[k + 1]) * S;
+    for (int c = 0; c < S; ++c) {
+      p0[c] = mad(v0, a[c], p0[c]);
+      p1[c] = mad(v1, b[c], p1[c]);
+    }
+  }
+  if (k < k1) {
+    const double* a = x + static_cast<std::size_t>(col[k]) * S;
+    for (int c = 0; c < S; ++c) p0[c] = mad(val[k], a[c], p0[c]);
+  }
+  for (int c = 0; c < NV; ++c) sums[c] = p0[c] + p1[c];
+}
 
 template <int NV>
 inline void sommeRiga(const int* col, const double* val, long k0, long k1, const double* const* in,

@@ -430,8 +430,8 @@ void Sparsa3A::MoltiplicaBlocco(double* const* out, const double* const* in, con
     spostamento[c] = b_ * c_in[c];
   }
   const int nt = (s.nnz() + R < 100000) ? 1 : std::max(threads, 1);
-  prodottoRighe(RigheCompresse{s.ptr.data(), s.col.data(), s.val.data(), R}, nt, out, in, fattore, spostamento, nv,
-                diag, dots);
+  prodottoRighe(RigheCompresse{s.ptr.data(), s.col.data(), s.val.data(), R, s.cols}, nt, out, in, fattore,
+                spostamento, nv, diag, dots, intreccio_);
 }
 
 void Sparsa3A::transpose() {

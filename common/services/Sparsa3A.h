@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MatriceSparsa.h"
 
@@ -61,7 +62,8 @@ public:
   // indices and values are read once for all vectors): out[c] = c_in[c] *
   // (a * M + b * I) in[c], and dots[c] = in[c] . out[c] when dots is not null
   // (square matrices only). Cost O(nnz nv) flops, but the matrix moves through
-  // memory once per group of four vectors; nv <= 8.
+  // memory once per group of four vectors; nv <= 8. For two or more vectors the
+  // operator keeps a scratch copy of them, interleaved (at most 4 cols doubles).
   void MoltiplicaBlocco(double* const* out, const double* const* in, const double* c_in, int nv,
                         double* dots) override;
 
@@ -116,4 +118,5 @@ private:
   mutable double gmax_ = 0.0;
   mutable double gmin_ = 0.0;
   mutable bool gValid_ = false;  // gmax_, gmin_ belong to the current a * M + b * I
+  std::vector<double> intreccio_;  // scratch of the block product: its vectors interleaved
 };
