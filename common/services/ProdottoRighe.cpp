@@ -26,15 +26,16 @@ long primaRiga(const long* ptr, long R, int t, int nt) {
 // Rows r0..r1-1 of the block product for NV vectors; with DOTS, adds
 // in[c] . out[c] over these rows to dots[c]. Rows from `diag` on have no
 // diagonal, hence no shift and no share in the dot products.
-// With S > 0 the row sums read the vectors from `xi`, where they are
-// interleaved with stride S; the shift and the dot products still use in[c].
+// A single vector (S = 0) is read from in[0]; a group (S > 0) from `xi`, where
+// its vectors are interleaved with stride S. The shift and the dot products
+// use in[c].
 template <int NV, bool DOTS, int S>
 void righeBlocco(const long* ptr, const int* col, const double* val, long r0, long r1, double* const* out,
                  const double* const* in, const double* xi, const double* fattore, const double* spostamento,
                  long diag, double* dots) {
   auto somme = [&](long i, double* s) {
     if constexpr (S > 0) sommeRigaIntrecciata<NV, S>(col, val, ptr[i], ptr[i + 1], xi, s);
-    else sommeRiga<NV>(col, val, ptr[i], ptr[i + 1], in, s);
+    else s[0] = sommeRiga(col, val, ptr[i], ptr[i + 1], in[0]);
   };
   const long fine = std::clamp(diag, r0, r1);
   double d[NV] = {};

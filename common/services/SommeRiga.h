@@ -1,19 +1,20 @@
-// SommeRiga: the dot products of one compressed row with NV vectors,
-//   sums[c] = sum over k in [k0, k1) of val[k] * in[c][col[k]],   c < NV,
-// the kernel of every sparse product. Cost: (k1 - k0) * NV multiply-adds; the
+// SommeRiga: the dot product of one compressed row with a vector, or with NV
+// vectors stored interleaved,
+//   sum over k in [k0, k1) of val[k] * x[col[k]]   (sommeRiga),
+//   sums[c] = sum over k of val[k] * x[col[k] * S + c],  c < NV   (sommeRigaIntrecciata),
+// the kernels of every sparse product. Cost: (k1 - k0) * NV multiply-adds; the
 // row's indices and values are read once for all NV vectors.
 //
 // The terms go into two running sums, even positions of the row into one, odd
 // positions into the other (an odd last term into the first), and the two are
-// added at the end. This order is fixed by the row alone, never by NV, so a
-// vector gets the same bits whichever group of vectors it is multiplied with.
+// added at the end. Both kernels keep this order, so a vector gets the same bits
+// alone or in a block.
 //
 // For a single vector on a processor with fused multiply-add the two sums are
 // the lanes of one 128-bit register: the two column indices come in one 64-bit
 // load and the two vector entries are loaded into the register's halves, which
 // saves a third of the loads of the scalar loop (hardware gathers issue one load
-// per lane and cost more). For several vectors the scalar form, which shares
-// each index and value among the vectors, is faster.
+// per lane and cost more).
 #pragma once
 
 #include <cmath>
@@ -37,21 +38,16 @@ inline double mad(double a, double b, double c) {
 #endif
 }
 
-template <int NV>
-inline void scalare(const int* col, const double* val, long k0, long k1, const double* const* in, double* sums) {
-  double p0[NV] = {}, p1[NV] = {};
+// The row for one vector in scalar arithmetic.
+inline double scalare(const int* col, const double* val, long k0, long k1, const double* x) {
+  double p0 = 0.0, p1 = 0.0;
   long k = k0;
   for (; k + 2 <= k1; k += 2) {
-    const double v0 = val[k], v1 = val[k + 1];
-    const int j0 = col[k], j1 = col[k + 1];
-    for (int c = 0; c < NV; ++c) {
-      p0[c] = mad(v0, in[c][j0], p0[c]);
-      p1[c] = mad(v1, in[c][j1], p1[c]);
-    }
+    p0 = mad(val[k], x[col[k]], p0);
+    p1 = mad(val[k + 1], x[col[k + 1]], p1);
   }
-  if (k < k1)
-    for (int c = 0; c < NV; ++c) p0[c] = mad(val[k], in[c][col[k]], p0[c]);
-  for (int c = 0; c < NV; ++c) sums[c] = p0[c] + p1[c];
+  if (k < k1) p0 = mad(val[k], x[col[k]], p0);
+  return p0 + p1;
 }
 
 #if defined(__FMA__)
@@ -76,10 +72,9 @@ inline double vettoriale(const int* col, const double* val, long k0, long k1, co
 
 }  // namespace somme_riga
 
-// The same sums for NV vectors stored interleaved: entry j of vector c at
-// x[j * S + c] (S >= NV). One row term then reads the NV entries it needs from
-// one place, a single cache line, instead of NV lines of NV separate vectors.
-// Same order of additions as sommeRiga, hence the same bits.
+// NV vectors stored interleaved: entry j of vector c at x[j * S + c] (S >= NV;
+// padding lanes are summed and dropped). One row term then reads the NV entries
+// it needs from one cache line instead of NV lines of NV separate vectors.
 template <int NV, int S>
 inline void sommeRigaIntrecciata(const int* col, const double* val, long k0, long k1, const double* x,
                                  double* sums) {
@@ -102,14 +97,10 @@ inline void sommeRigaIntrecciata(const int* col, const double* val, long k0, lon
   for (int c = 0; c < NV; ++c) sums[c] = p0[c] + p1[c];
 }
 
-template <int NV>
-inline void sommeRiga(const int* col, const double* val, long k0, long k1, const double* const* in,
-                      double* sums) {
+inline double sommeRiga(const int* col, const double* val, long k0, long k1, const double* x) {
 #if defined(__FMA__)
-  if constexpr (NV == 1) {
-    sums[0] = somme_riga::vettoriale(col, val, k0, k1, in[0]);
-    return;
-  }
+  return somme_riga::vettoriale(col, val, k0, k1, x);
+#else
+  return somme_riga::scalare(col, val, k0, k1, x);
 #endif
-  somme_riga::scalare<NV>(col, val, k0, k1, in, sums);
 }
