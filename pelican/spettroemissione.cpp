@@ -1,6 +1,5 @@
 #include "spettroemissione.h"
 
-#include <algorithm>
 #include <iostream>
 
 #include "energiagriglia.h"
