@@ -1,9 +1,12 @@
 #include "KernelMeasures.h"
 
+#include <omp.h>
+
 #include <cmath>
 #include <vector>
 
 #include "LanczosSteps.h"
+#include "ProdottoRighe.h"
 #include "Risolutore.h"
 #include "Stopwatch.h"
 #include "SyntheticPattern.h"
@@ -25,6 +28,31 @@ double dot(const std::vector<double>& a, const std::vector<double>& b) {
   return s;
 }
 
+// The product's own kernel on H's values and row structure, with every column
+// index taken modulo `span`: the vector entries then come from the first `span`
+// entries of x only. The result is not H x; the time shows what the product
+// costs when its vector sits in a cache of that size.
+class ConfinedProduct {
+public:
+  ConfinedProduct(const Sparsa3A& h, int span) : h_(h), span_(span), col_(std::size_t(h.nnz())) {
+    const int* c = h.colIdx();
+    for (std::size_t k = 0; k < col_.size(); ++k) col_[k] = c[k] % span;
+  }
+  double seconds(double* out, const double* in) {
+    const double uno = 1.0, zero = 0.0;
+    const RigheCompresse m{h_.rowPtr(), col_.data(), h_.values(), h_.rows(), span_};
+    Stopwatch w;
+    prodottoRighe(m, omp_get_max_threads(), &out, &in, &uno, &zero, 1, 0, nullptr, scratch_);
+    return w.seconds();
+  }
+
+private:
+  const Sparsa3A& h_;
+  long span_;
+  std::vector<int> col_;
+  std::vector<double> scratch_;
+};
+
 }  // namespace
 
 double productBytes(const Sparsa3A& h) {
@@ -37,15 +65,21 @@ double measureProduct(Sparsa3A& h, int reps, Triad& triad, Report& r) {
   const long n = h.rows();
   const std::vector<double> x = randomVector(n, 1), z = randomVector(n, 2);
   std::vector<double> hx(n), hz(n);
+  // One cache line (8 entries) and 32768 entries (256 KB, inside the core's
+  // second-level cache).
+  ConfinedProduct line(h, 8), l2(h, 32768);
+  std::vector<double> scratch(n);
   h.Moltiplica(hx.data(), x.data());
   triad.sweep();
-  std::vector<double> tp, tt, tr;
+  std::vector<double> tp, tt, tr, tline, tl2;
   for (int k = 0; k < reps; ++k) {
     Stopwatch w;
     h.Moltiplica(hx.data(), x.data());
     tp.push_back(w.seconds());
     tt.push_back(triad.sweep());
     tr.push_back(triad.readSweep());
+    tline.push_back(line.seconds(scratch.data(), x.data()));
+    tl2.push_back(l2.seconds(scratch.data(), x.data()));
   }
   const double t = median(tp), triadBw = triad.bytes() / median(tt), readBw = triad.readBytes() / median(tr);
   h.Moltiplica(hz.data(), z.data());
@@ -59,6 +93,10 @@ double measureProduct(Sparsa3A& h, int reps, Triad& triad, Report& r) {
   r.add({"product_vs_triad", "product bandwidth / triad bandwidth", bw / triadBw, "ratio", ">= 0.70", 0.70, true});
   r.add({"read_bandwidth", "memory bandwidth (read only)", readBw / 1e9, "GB/s"});
   r.add({"product_vs_read", "product bandwidth / read-only bandwidth", bw / readBw, "ratio"});
+  r.add({"confined_256KB_vs_triad", "product, vector confined to 256 KB / triad",
+         productBytes(h) / median(tl2) / triadBw, "ratio"});
+  r.add({"confined_line_vs_triad", "product, vector confined to 64 B / triad",
+         productBytes(h) / median(tline) / triadBw, "ratio"});
   return t;
 }
 

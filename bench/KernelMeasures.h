@@ -15,7 +15,11 @@ double productBytes(const Sparsa3A& h);
 // Times `reps` products (after a warm-up) alternating with `reps` triad sweeps,
 // so that both see the same state of a shared machine; adds the median triad
 // bandwidth, the product's median time, its effective bandwidth and the ratio
-// of the two. Checks that H is symmetric as read (z.Hx = x.Hz). Returns the
+// of the two. Checks that H is symmetric as read (z.Hx = x.Hz). Also times, in
+// the same alternation, the product's kernel with the column indices reduced so
+// that the vector entries come from 256 KB and from one cache line: the ratios
+// these reach show how much of the product's time goes to fetching the vector
+// and what the kernel reaches when the vector costs nothing. Returns the
 // product's time.
 double measureProduct(Sparsa3A& h, int reps, Triad& triad, Report& r);
 
