@@ -31,7 +31,9 @@ double dot(const std::vector<double>& a, const std::vector<double>& b) {
 // The product's own kernel on H's values and row structure, with every column
 // index taken modulo `span`: the vector entries then come from the first `span`
 // entries of x only. The result is not H x; the time shows what the product
-// costs when its vector sits in a cache of that size.
+// costs when its vector sits in a cache of that size. Keeps its own reduced
+// copy of the column indices (4 bytes per coefficient, O(nnz) to make); a
+// timing costs one product.
 class ConfinedProduct {
 public:
   ConfinedProduct(const Sparsa3A& h, int span) : h_(h), span_(span), col_(std::size_t(h.nnz())) {
