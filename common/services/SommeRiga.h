@@ -14,7 +14,11 @@
 // the lanes of one 128-bit register: the two column indices come in one 64-bit
 // load and the two vector entries are loaded into the register's halves, which
 // saves a third of the loads of the scalar loop (hardware gathers issue one load
-// per lane and cost more).
+// per lane and cost more). For interleaved vectors with stride 2 or 4 the S
+// entries of a row term are one 128- or 256-bit register: one load and one
+// multiply-add per term for all the vectors, lane by lane the same arithmetic as
+// the scalar loop (at dimension 2*10^6 a block of four then costs about 2.3
+// products of one vector, against 2.5 with scalar multiply-adds).
 #pragma once
 
 #include <cmath>
@@ -68,6 +72,40 @@ inline double vettoriale(const int* col, const double* val, long k0, long k1, co
   return pari + dispari;
 }
 
+// Interleaved vectors with stride 4, the two running sums in two 256-bit
+// registers; sums[c] for c < NV.
+template <int NV>
+inline void intrecciata4(const int* col, const double* val, long k0, long k1, const double* x, double* sums) {
+  auto termine = [&](long k, __m256d p) {
+    return _mm256_fmadd_pd(_mm256_broadcast_sd(val + k), _mm256_loadu_pd(x + static_cast<std::size_t>(col[k]) * 4), p);
+  };
+  __m256d p0 = _mm256_setzero_pd(), p1 = _mm256_setzero_pd();
+  long k = k0;
+  for (; k + 2 <= k1; k += 2) {
+    p0 = termine(k, p0);
+    p1 = termine(k + 1, p1);
+  }
+  if (k < k1) p0 = termine(k, p0);
+  alignas(32) double t[4];
+  _mm256_store_pd(t, _mm256_add_pd(p0, p1));
+  for (int c = 0; c < NV; ++c) sums[c] = t[c];
+}
+
+// Two interleaved vectors, the two running sums in two 128-bit registers.
+inline void intrecciata2(const int* col, const double* val, long k0, long k1, const double* x, double* sums) {
+  auto termine = [&](long k, __m128d p) {
+    return _mm_fmadd_pd(_mm_set1_pd(val[k]), _mm_loadu_pd(x + static_cast<std::size_t>(col[k]) * 2), p);
+  };
+  __m128d p0 = _mm_setzero_pd(), p1 = _mm_setzero_pd();
+  long k = k0;
+  for (; k + 2 <= k1; k += 2) {
+    p0 = termine(k, p0);
+    p1 = termine(k + 1, p1);
+  }
+  if (k < k1) p0 = termine(k, p0);
+  _mm_storeu_pd(sums, _mm_add_pd(p0, p1));
+}
+
 #endif
 
 }  // namespace somme_riga
@@ -78,6 +116,15 @@ inline double vettoriale(const int* col, const double* val, long k0, long k1, co
 template <int NV, int S>
 inline void sommeRigaIntrecciata(const int* col, const double* val, long k0, long k1, const double* x,
                                  double* sums) {
+#if defined(__FMA__)
+  if constexpr (S == 4) {
+    somme_riga::intrecciata4<NV>(col, val, k0, k1, x, sums);
+    return;
+  } else if constexpr (S == 2) {
+    somme_riga::intrecciata2(col, val, k0, k1, x, sums);
+    return;
+  }
+#endif
   using somme_riga::mad;
   double p0[S] = {}, p1[S] = {};
   long k = k0;
