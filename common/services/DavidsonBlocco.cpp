@@ -9,70 +9,145 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ColonneAlte.h"
+
 namespace {
 
 constexpr int kPassiMassimi = 2000;
-constexpr long kFetta = 1024;  // rows per slice in the row-sliced passes
 
-// A^T B for tall A (n x a) and B (n x b), summed over slices of rows on all
-// threads. Cost O(n a b), one pass over A and B.
-Eigen::MatrixXd trasposto(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref<const Eigen::MatrixXd>& B) {
-  const long n = A.rows();
-  Eigen::MatrixXd C = Eigen::MatrixXd::Zero(A.cols(), B.cols());
+// The columns of [V, W(:, 0:primo)]: the space new columns are made orthogonal to.
+struct Spazio {
+  const Eigen::MatrixXd& V;
+  const Eigen::MatrixXd& W;
+  int primo;
+  long colonne() const { return V.cols() + primo; }
+};
+
+// Products of a block T (q columns, dim rows) with itself and with the space:
+//   C = [V, W(:, 0:primo)]^T T  ((k + primo) x q),  G = T^T T  (q x q).
+struct Grammiane {
+  Eigen::MatrixXd C, G;
+};
+
+// Adds the products of the rows r .. r + righe - 1 of T with those of the space
+// and of itself to g. O(righe (k + primo + q) q).
+void aggiungiFetta(const Spazio& a, long r, long righe, const Eigen::Ref<const Eigen::MatrixXd>& T, Grammiane& g) {
+  const long k = a.V.cols();
+  aggiungiProdotti(a.V.middleRows(r, righe), T, g.C.topRows(k));
+  aggiungiProdotti(a.W.block(r, 0, righe, a.primo), T, g.C.bottomRows(a.primo));
+  aggiungiProdotti(T, T, g.G);
+}
+
+// Sums the partial products of the threads into g. Call inside a parallel region.
+void sommaParti(const Grammiane& parte, Grammiane& g) {
+#pragma omp critical
+  {
+    g.C += parte.C;
+    g.G += parte.G;
+  }
+}
+
+Grammiane zeri(long righe, long q) { return {Eigen::MatrixXd::Zero(righe, q), Eigen::MatrixXd::Zero(q, q)}; }
+
+// The products of T = W(:, primo : primo + q) with the space and itself, slice
+// by slice on all threads: one pass over the space and T, O(dim (k + primo + q) q).
+Grammiane grammiane(const Spazio& a, int q) {
+  const long n = a.W.rows();
+  Grammiane g = zeri(a.colonne(), q);
 #pragma omp parallel
   {
-    Eigen::MatrixXd parte = Eigen::MatrixXd::Zero(A.cols(), B.cols());
+    Grammiane parte = zeri(a.colonne(), q);
 #pragma omp for schedule(static)
     for (long r = 0; r < n; r += kFetta) {
       const long righe = std::min(kFetta, n - r);
-      for (Eigen::Index j = 0; j < B.cols(); ++j)
-        for (Eigen::Index i = 0; i < A.cols(); ++i)
-          parte(i, j) += A.col(i).segment(r, righe).dot(B.col(j).segment(r, righe));
+      aggiungiFetta(a, r, righe, a.W.block(r, a.primo, righe, q), parte);
     }
-#pragma omp critical
-    C += parte;
+    sommaParti(parte, g);
   }
-  return C;
+  return g;
 }
 
-// T -= A C for tall T (n x t) and A (n x a), slice by slice on all threads.
-void sottrai(Eigen::Ref<Eigen::MatrixXd> T, const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::MatrixXd& C) {
-  const long n = T.rows();
-#pragma omp parallel for schedule(static)
-  for (long r = 0; r < n; r += kFetta) {
-    const long righe = std::min(kFetta, n - r);
-    for (Eigen::Index j = 0; j < T.cols(); ++j)
-      for (Eigen::Index i = 0; i < A.cols(); ++i) T.col(j).segment(r, righe) -= C(i, j) * A.col(i).segment(r, righe);
+// The combination that makes the q columns T orthonormal and orthogonal to the
+// space: the new block is T A - [V, W(:, 0:primo)] C A. A = E R^-1, where R is
+// the Cholesky factor of the Gram matrix S = G - C^T C of the projected columns,
+// taken column by column and skipping a column whose part outside the space and
+// the kept columns before it has a squared norm <= soglia times rif(c); E picks
+// the kept columns. A has one column per kept column (possibly none).
+Eigen::MatrixXd combinazioneOrtonormale(const Grammiane& g, const Eigen::VectorXd& rif, double soglia) {
+  const int q = static_cast<int>(g.G.rows());
+  const Eigen::MatrixXd S = g.G - g.C.transpose() * g.C;
+  std::vector<int> tenute;
+  Eigen::MatrixXd R = Eigen::MatrixXd::Zero(q, q);
+  for (int c = 0; c < q; ++c) {
+    const int t = static_cast<int>(tenute.size());
+    Eigen::VectorXd y(t);
+    for (int i = 0; i < t; ++i) y(i) = S(tenute[i], c);
+    R.topLeftCorner(t, t).triangularView<Eigen::Upper>().transpose().solveInPlace(y);
+    const double resto = S(c, c) - y.squaredNorm();
+    if (!(resto > soglia * rif(c))) continue;
+    R.col(t).head(t) = y;
+    R(t, t) = std::sqrt(resto);
+    tenute.push_back(c);
   }
+  const int nk = static_cast<int>(tenute.size());
+  const Eigen::MatrixXd inversa =
+      R.topLeftCorner(nk, nk).triangularView<Eigen::Upper>().solve(Eigen::MatrixXd::Identity(nk, nk));
+  Eigen::MatrixXd A = Eigen::MatrixXd::Zero(q, nk);
+  for (int i = 0; i < nk; ++i) A.row(tenute[i]) = inversa.row(i);
+  return A;
 }
 
-// Columns `primo` .. `primo + quante - 1` of W lose their components along V and
-// along W's first `primo` columns (block classical Gram-Schmidt, repeated when
-// the first pass removed more than half of some column), then are made
-// orthonormal among themselves; a column left with less than 1e-10 of its norm
-// is dropped and the kept ones move left. Returns how many were kept.
-// Cost O(dim (k + primo + quante) quante).
+// W(:, primo : primo + nk) = T A - [V, W(:, 0:primo)] B for T = W(:, primo :
+// primo + q), A q x nk, B (k + primo) x nk, slice by slice on all threads (each
+// slice of T is read before it is overwritten). With `prodotti`, also returns
+// the products of the new block with the space and itself, taken from the slices
+// while they are in cache. One pass, O(dim (k + primo + q) nk).
+Grammiane aggiorna(const Spazio& a, Eigen::MatrixXd& W, int q, const Eigen::MatrixXd& A, const Eigen::MatrixXd& B,
+                   bool prodotti) {
+  const long n = W.rows(), k = a.V.cols();
+  const long nk = A.cols();
+  const Eigen::MatrixXd menoB = -B;
+  Grammiane g = zeri(a.colonne(), nk);
+#pragma omp parallel
+  {
+    Grammiane parte = zeri(a.colonne(), nk);
+    Eigen::MatrixXd fetta;
+#pragma omp for schedule(static)
+    for (long r = 0; r < n; r += kFetta) {
+      const long righe = std::min(kFetta, n - r);
+      fetta.setZero(righe, nk);
+      aggiungiCombinazione(W.block(r, a.primo, righe, q), A, fetta);
+      aggiungiCombinazione(a.V.middleRows(r, righe), menoB.topRows(k), fetta);
+      aggiungiCombinazione(W.block(r, 0, righe, a.primo), menoB.bottomRows(a.primo), fetta);
+      W.block(r, a.primo, righe, nk) = fetta;
+      if (prodotti) aggiungiFetta(a, r, righe, fetta, parte);
+    }
+    if (prodotti) sommaParti(parte, g);
+  }
+  return g;
+}
+
+// Columns `primo` .. `primo + quante - 1` of W are made orthonormal and
+// orthogonal to V and to W's first `primo` columns (which must be orthonormal):
+// Gram matrices of the block and Cholesky factors of its projected part, in two
+// rounds so that the rounding of the first is removed by the second, as block
+// Gram-Schmidt repeated. A column is dropped when its part outside the others
+// is below 1e-7 of its norm (there the Gram matrix no longer tells it from
+// rounding); the kept ones move left. Returns how many were kept.
+// Cost O(dim (k + primo + quante) quante): three passes over the space and the
+// block, the second round's products taken during the first round's update.
 int ortonormalizza(Eigen::MatrixXd& W, int primo, int quante, const Eigen::MatrixXd& V) {
-  auto T = W.middleCols(primo, quante);
-  const Eigen::VectorXd prima = T.colwise().norm().transpose();
-  // After a pass that removed most of a column, the rounding left in it is no
-  // longer small against what remains: a second pass cleans it.
-  for (int pass = 0; pass < 2; ++pass) {
-    if (V.cols() > 0) sottrai(T, V, trasposto(V, T));
-    if (primo > 0) sottrai(T, W.leftCols(primo), trasposto(W.leftCols(primo), T));
-    if (pass == 0 && (T.colwise().norm().transpose().array() >= 0.5 * prima.array()).all()) break;
-  }
-  int tenute = 0;
-  for (int c = 0; c < quante; ++c) {
-    auto t = W.col(primo + c);
-    for (int pass = 0; pass < 2; ++pass)
-      for (int q = 0; q < tenute; ++q) t -= W.col(primo + q).dot(t) * W.col(primo + q);
-    const double norma = t.norm();
-    if (!(norma > 1e-10 * prima(c))) continue;
-    W.col(primo + tenute) = t / norma;
-    ++tenute;
-  }
-  return tenute;
+  if (quante == 0) return 0;
+  constexpr double kSoglia = 1e-14;  // squared: 1e-7 of the norm
+  const Spazio a{V, W, primo};
+  Grammiane g = grammiane(a, quante);
+  Eigen::MatrixXd A = combinazioneOrtonormale(g, g.G.diagonal(), kSoglia);
+  g = aggiorna(a, W, quante, A, g.C * A, true);
+  const int tenute = static_cast<int>(A.cols());
+  if (tenute == 0) return 0;
+  A = combinazioneOrtonormale(g, g.G.diagonal(), kSoglia);
+  aggiorna(a, W, tenute, A, g.C * A, false);
+  return static_cast<int>(A.cols());
 }
 
 // H applied to columns primo .. primo + quante - 1 of W, into the same columns
@@ -92,14 +167,6 @@ void applica(Sparsa3A& H, const Eigen::MatrixXd& W, Eigen::MatrixXd& HW, int pri
   prodotti += quante;
 }
 
-// fetta = the rows r .. r + righe - 1 of A(:, 0:S.rows()) * S, column by column
-// (axpys on contiguous segments: the shapes are too thin for a packed product).
-void combina(const Eigen::MatrixXd& A, long r, long righe, const Eigen::MatrixXd& S, Eigen::MatrixXd& fetta) {
-  fetta.setZero(righe, S.cols());
-  for (Eigen::Index j = 0; j < S.cols(); ++j)
-    for (Eigen::Index l = 0; l < S.rows(); ++l) fetta.col(j) += S(l, j) * A.col(l).segment(r, righe);
-}
-
 // W's first m columns become W(:, 0:m) * S (S is m x k, k <= m), slice by slice
 // of rows, so that no dim x k copy is made. Cost O(dim m k).
 void ruota(Eigen::MatrixXd& W, int m, const Eigen::MatrixXd& S) {
@@ -111,7 +178,8 @@ void ruota(Eigen::MatrixXd& W, int m, const Eigen::MatrixXd& S) {
 #pragma omp for schedule(static)
     for (long r = 0; r < n; r += kFetta) {
       const long righe = std::min(kFetta, n - r);
-      combina(W, r, righe, S, fetta);
+      fetta.setZero(righe, k);
+      aggiungiCombinazione(W.block(r, 0, righe, m), S, fetta);
       W.block(r, 0, righe, k) = fetta;
     }
   }
@@ -222,7 +290,7 @@ AutocoppieDavidson davidsonBlocco(Sparsa3A& H, const Eigen::VectorXd& diagonale,
   int m = ortonormalizza(W, 0, nev, V);
   if (m == 0) throw std::runtime_error("davidsonBlocco: the start block lies in the span of the found pairs");
   applica(H, W, HW, 0, m, prodotti);
-  G.topLeftCorner(m, m) = trasposto(W.leftCols(m), HW.leftCols(m));
+  G.topLeftCorner(m, m) = prodottiTrasposti(W.leftCols(m), HW.leftCols(m));
   int precedenti = 0;  // the last step's Ritz vectors are the first columns of W
 
   for (int passo = 0; passo < kPassiMassimi; ++passo) {
@@ -260,7 +328,7 @@ AutocoppieDavidson davidsonBlocco(Sparsa3A& H, const Eigen::VectorXd& diagonale,
     nuove = ortonormalizza(W, m, nuove, V);
     if (nuove == 0) throw std::runtime_error("davidsonBlocco: no new search direction before convergence");
     applica(H, W, HW, m, nuove, prodotti);
-    G.block(0, m, m + nuove, nuove) = trasposto(W.leftCols(m + nuove), HW.middleCols(m, nuove));
+    G.block(0, m, m + nuove, nuove) = prodottiTrasposti(W.leftCols(m + nuove), HW.middleCols(m, nuove));
     G.block(m, 0, nuove, m) = G.block(0, m, m, nuove).transpose();
     m += nuove;
   }

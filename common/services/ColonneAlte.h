@@ -1,0 +1,29 @@
+// ColonneAlte: the dense work on tall blocks of columns (dim rows, a few
+// columns) that a block eigensolver does between products with the matrix:
+//   prodottiTrasposti(A, B)            = A^T B           (a x b),
+//   aggiungiProdotti(A, B, C):       C += A^T B,
+//   aggiungiCombinazione(A, S, T):   T += A S          (S a x c),
+// the first on all threads by slices of kFetta rows, the other two on one
+// slice, for callers that walk the slices themselves. Cost O(rows a b) and
+// O(rows a c) multiply-adds; the blocks are read once, so at large dim the cost
+// is that of reading them from memory.
+//
+// Each product of two columns over a slice is summed in vector registers, four
+// columns of A against one of B at a time, which keeps four independent chains
+// of multiply-adds in flight (one running sum per pair would wait on the adder's
+// latency at every step).
+#pragma once
+
+#include <Eigen/Dense>
+
+constexpr long kFetta = 1024;  // rows per slice: a few columns of it stay in cache
+
+void aggiungiProdotti(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref<const Eigen::MatrixXd>& B,
+                      Eigen::Ref<Eigen::MatrixXd> C);
+
+void aggiungiCombinazione(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref<const Eigen::MatrixXd>& S,
+                          Eigen::Ref<Eigen::MatrixXd> T);
+
+// Requires A.rows() == B.rows().
+Eigen::MatrixXd prodottiTrasposti(const Eigen::Ref<const Eigen::MatrixXd>& A,
+                                  const Eigen::Ref<const Eigen::MatrixXd>& B);
