@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "PagineGrandi.h"
+
 template <class T>
 class uVector {
 public:
@@ -36,7 +38,11 @@ public:
   unsigned int size() const { return Storage->M; }
 
 private:
-  static Store* newStore(unsigned int n) { return new Store{new T[n], n, 1u, 0}; }
+  static Store* newStore(unsigned int n) {
+    T* s = new T[n];
+    pagineGrandi(s, sizeof(T) * n);
+    return new Store{s, n, 1u, 0};
+  }
 
   // Release of one share: the last share frees the array (if owned) and the record.
   void release() {

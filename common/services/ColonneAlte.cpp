@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "PagineGrandi.h"
+
 namespace {
 
 // s[g] += sum over r < n of a[g][r] b[r], g < 4, in four independent running
@@ -84,4 +86,23 @@ Eigen::MatrixXd prodottiTrasposti(const Eigen::Ref<const Eigen::MatrixXd>& A,
     C += parte;
   }
   return C;
+}
+
+Eigen::MatrixXd combinazione(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref<const Eigen::MatrixXd>& S) {
+  const long n = A.rows();
+  Eigen::MatrixXd T = matriceAlta(n, S.cols());
+#pragma omp parallel for schedule(static)
+  for (long r = 0; r < n; r += kFetta) {
+    const long righe = std::min(kFetta, n - r);
+    auto fetta = T.middleRows(r, righe);
+    fetta.setZero();
+    aggiungiCombinazione(A.middleRows(r, righe), S, fetta);
+  }
+  return T;
+}
+
+Eigen::MatrixXd matriceAlta(Eigen::Index rows, Eigen::Index cols) {
+  Eigen::MatrixXd M(rows, cols);
+  pagineGrandi(M.data(), sizeof(double) * static_cast<std::size_t>(M.size()));
+  return M;
 }

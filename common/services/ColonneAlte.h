@@ -3,8 +3,9 @@
 //   prodottiTrasposti(A, B)            = A^T B           (a x b),
 //   aggiungiProdotti(A, B, C):       C += A^T B,
 //   aggiungiCombinazione(A, S, T):   T += A S          (S a x c),
-// the first on all threads by slices of kFetta rows, the other two on one
-// slice, for callers that walk the slices themselves. Cost O(rows a b) and
+//   combinazione(A, S)                 = A S,
+// prodottiTrasposti and combinazione on all threads by slices of kFetta rows,
+// the other two on one slice, for callers that walk the slices themselves. Cost O(rows a b) and
 // O(rows a c) multiply-adds; the blocks are read once, so at large dim the cost
 // is that of reading them from memory.
 //
@@ -27,3 +28,10 @@ void aggiungiCombinazione(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eige
 // Requires A.rows() == B.rows().
 Eigen::MatrixXd prodottiTrasposti(const Eigen::Ref<const Eigen::MatrixXd>& A,
                                   const Eigen::Ref<const Eigen::MatrixXd>& B);
+
+// Requires A.cols() == S.rows().
+Eigen::MatrixXd combinazione(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref<const Eigen::MatrixXd>& S);
+
+// A rows x cols matrix, uninitialised, its storage advised to huge pages
+// (PagineGrandi.h) so that its first writes cost few page faults.
+Eigen::MatrixXd matriceAlta(Eigen::Index rows, Eigen::Index cols);

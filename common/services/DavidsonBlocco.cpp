@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -219,6 +219,17 @@ Eigen::VectorXd residui(Eigen::MatrixXd& W, const Eigen::MatrixXd& HW, int m, co
   return norme;
 }
 
+// A number uniform in [-0.5, 0.5) that depends only on the seed and the
+// position i (the mixing function of splitmix64), so that threads may fill a
+// vector in any order and give the same vector.
+double casuale(std::uint64_t seme, std::uint64_t i) {
+  std::uint64_t z = seme * 0xD1B54A32D192ED03ull + (i + 1) * 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) * 0x1.0p-53 - 0.5;
+}
+
 // The first nev columns of W: unit vectors at the diagonal entries ranked
 // `trovati` + 1 to `trovati` + nev from the lowest (the lowest `trovati` ones
 // stand, roughly, for the pairs already found), each plus a random vector of
@@ -232,11 +243,12 @@ void bloccoIniziale(Eigen::MatrixXd& W, const Eigen::VectorXd& d, int nev, long 
     if (static_cast<long>(bassi.size()) == quanti) bassi.pop_back();
     bassi.insert(std::upper_bound(bassi.begin(), bassi.end(), i, [&](long a, long b) { return d(a) < d(b); }), i);
   }
-  std::mt19937_64 gen(seme);
-  std::uniform_real_distribution<double> u(-0.5, 0.5);
   const double ampiezza = 0.1 / std::sqrt(n / 12.0);
   for (int c = 0; c < nev; ++c) {
-    for (long i = 0; i < n; ++i) W(i, c) = ampiezza * u(gen);
+    double* w = W.col(c).data();
+    const std::uint64_t primo = static_cast<std::uint64_t>(c) * static_cast<std::uint64_t>(n);
+#pragma omp parallel for schedule(static)
+    for (long i = 0; i < n; ++i) w[i] = ampiezza * casuale(seme, primo + static_cast<std::uint64_t>(i));
     W(bassi[quanti - nev + c], c) += 1.0;
   }
 }
@@ -282,10 +294,9 @@ AutocoppieDavidson davidsonBlocco(Sparsa3A& H, const Eigen::VectorXd& diagonale,
   if (nev < 1 || 2L * nev > n - V.cols()) throw std::invalid_argument("davidsonBlocco: nev out of range");
   const int mMax = static_cast<int>(std::min<long>(3L * nev, n - V.cols()));
   const int tenere = std::min(2 * nev, mMax - nev);
-  H.gohersch();
   const double delta = std::max(1e-3 * (H.goherschMax() - H.goherschMin()), 1e-300);
 
-  Eigen::MatrixXd W(n, mMax), HW(n, mMax), G(mMax, mMax);
+  Eigen::MatrixXd W = matriceAlta(n, mMax), HW = matriceAlta(n, mMax), G(mMax, mMax);
   bloccoIniziale(W, diagonale, nev, V.cols(), seme);
   int m = ortonormalizza(W, 0, nev, V);
   if (m == 0) throw std::runtime_error("davidsonBlocco: the start block lies in the span of the found pairs");
@@ -318,7 +329,10 @@ AutocoppieDavidson davidsonBlocco(Sparsa3A& H, const Eigen::VectorXd& diagonale,
     // lowest eigenvectors at all.
     const bool oltre = p < nb && (p > 0 ? theta(p) - 2.0 * norme(p) > cima : norme(0) <= tol && theta(0) > cima);
     const bool bloccoPieno = p == nev && dentroConvergiti;
-    if (dentroConvergiti && (oltre || bloccoPieno)) return {theta.head(p), W.leftCols(p), oltre};
+    if (dentroConvergiti && (oltre || bloccoPieno)) {
+      W.conservativeResize(Eigen::NoChange, p);  // the first p columns stay where they are
+      return {theta.head(p), std::move(W), oltre};
+    }
 
     // New directions: the unconverged window pairs, and the pairs above the
     // window until the first of them is known to lie above it.

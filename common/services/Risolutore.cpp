@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ColonneAlte.h"
 #include "DavidsonBlocco.h"
 #include "InputError.h"
 
@@ -137,7 +138,6 @@ constexpr int kBloccoMassimo = 256;
 // block twice as large. Then one Rayleigh-Ritz step on all found pairs.
 Autocoppie autocoppieSparse(Sparsa3A& H, double dene, long& prodotti) {
   const long n = H.rows();
-  H.gohersch();
   const double scala = std::max({std::fabs(H.goherschMax()), std::fabs(H.goherschMin()), 1.0});
   const double tolResiduo = 1e-9 * scala;
   const Eigen::VectorXd d = diagonale(H);
@@ -149,7 +149,9 @@ Autocoppie autocoppieSparse(Sparsa3A& H, double dene, long& prodotti) {
   for (unsigned seme = 1; nev > 0; ++seme) {
     const AutocoppieDavidson run = davidsonBlocco(H, d, V, nev, tolResiduo, finestra, seme, prodotti);
     const Eigen::Index k = V.cols(), presi = run.valori.size();
-    V.conservativeResize(Eigen::NoChange, k + presi);
+    Eigen::MatrixXd piuGrande = matriceAlta(n, k + presi);
+    piuGrande.leftCols(k) = V;
+    V.swap(piuGrande);
     for (Eigen::Index i = 0; i < presi; ++i) {
       Eigen::VectorXd v = run.vettori.col(i);
       for (int pass = 0; pass < 2; ++pass) v -= V.leftCols(k + i) * (V.leftCols(k + i).transpose() * v);
@@ -166,13 +168,23 @@ Autocoppie autocoppieSparse(Sparsa3A& H, double dene, long& prodotti) {
   }
 
   const Eigen::Index k = V.cols();
-  Eigen::MatrixXd HV(n, k);
-  for (Eigen::Index j = 0; j < k; ++j) H.Moltiplica(HV.col(j).data(), V.col(j).data());
+  Eigen::MatrixXd HV = matriceAlta(n, k);
+  for (Eigen::Index j = 0; j < k; j += 8) {
+    const int quanti = static_cast<int>(std::min<Eigen::Index>(8, k - j));
+    const double* in[8];
+    double* out[8];
+    const double uno[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    for (int c = 0; c < quanti; ++c) {
+      in[c] = V.col(j + c).data();
+      out[c] = HV.col(j + c).data();
+    }
+    H.MoltiplicaBlocco(out, in, uno, quanti, nullptr);
+  }
   prodotti += k;
-  Eigen::MatrixXd piccola = V.transpose() * HV;
+  Eigen::MatrixXd piccola = prodottiTrasposti(V, HV);
   piccola = 0.5 * (piccola + piccola.transpose()).eval();
   Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(piccola);
-  return {es.eigenvalues(), V * es.eigenvectors()};
+  return {es.eigenvalues(), combinazione(V, es.eigenvectors())};
 }
 
 }  // namespace
