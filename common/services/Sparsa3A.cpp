@@ -25,12 +25,14 @@
 
 #include "InputError.h"
 #include "MatrixMarket.h"
+#include "PagineGrandi.h"
 #include "ProdottoRighe.h"
 
 namespace {
 
 // A resizable array of trivially copyable T on malloc/realloc, so that a large
-// array grows or shrinks where it is instead of being copied next to itself.
+// array grows or shrinks where it is instead of being copied next to itself;
+// its pages not yet written are advised to be huge pages (PagineGrandi.h).
 template <class T>
 class Blocco {
 public:
@@ -63,6 +65,7 @@ public:
     void* q = std::realloc(p_, n * sizeof(T));
     if (!q) throw std::bad_alloc();
     p_ = static_cast<T*>(q);
+    if (n > n_) pagineGrandi(p_, n * sizeof(T));
     n_ = n;
   }
   T* data() const { return p_; }
