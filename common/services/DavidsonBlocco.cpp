@@ -127,15 +127,25 @@ Grammiane aggiorna(const Spazio& a, Eigen::MatrixXd& W, int q, const Eigen::Matr
   return g;
 }
 
+// Whether a block whose products are g is orthonormal and orthogonal to the
+// space to 1e-13, the accuracy the Rayleigh-Ritz step needs many times over.
+bool ortonormale(const Grammiane& g) {
+  constexpr double kScarto = 1e-13;
+  const Eigen::MatrixXd I = Eigen::MatrixXd::Identity(g.G.rows(), g.G.cols());
+  return (g.G - I).cwiseAbs().maxCoeff() <= kScarto && (g.C.size() == 0 || g.C.cwiseAbs().maxCoeff() <= kScarto);
+}
+
 // Columns `primo` .. `primo + quante - 1` of W are made orthonormal and
 // orthogonal to V and to W's first `primo` columns (which must be orthonormal):
 // Gram matrices of the block and Cholesky factors of its projected part, in two
 // rounds so that the rounding of the first is removed by the second, as block
-// Gram-Schmidt repeated. A column is dropped when its part outside the others
+// Gram-Schmidt repeated; the second round is skipped when the first left the
+// block orthonormal to 1e-13. A column is dropped when its part outside the others
 // is below 1e-7 of its norm (there the Gram matrix no longer tells it from
 // rounding); the kept ones move left. Returns how many were kept.
-// Cost O(dim (k + primo + quante) quante): three passes over the space and the
-// block, the second round's products taken during the first round's update.
+// Cost O(dim (k + primo + quante) quante): two or three passes over the space
+// and the block, the second round's products taken during the first round's
+// update.
 int ortonormalizza(Eigen::MatrixXd& W, int primo, int quante, const Eigen::MatrixXd& V) {
   if (quante == 0) return 0;
   constexpr double kSoglia = 1e-14;  // squared: 1e-7 of the norm
@@ -144,7 +154,7 @@ int ortonormalizza(Eigen::MatrixXd& W, int primo, int quante, const Eigen::Matri
   Eigen::MatrixXd A = combinazioneOrtonormale(g, g.G.diagonal(), kSoglia);
   g = aggiorna(a, W, quante, A, g.C * A, true);
   const int tenute = static_cast<int>(A.cols());
-  if (tenute == 0) return 0;
+  if (tenute == 0 || ortonormale(g)) return tenute;
   A = combinazioneOrtonormale(g, g.G.diagonal(), kSoglia);
   aggiorna(a, W, tenute, A, g.C * A, false);
   return static_cast<int>(A.cols());
@@ -338,7 +348,10 @@ AutocoppieDavidson davidsonBlocco(Sparsa3A& H, const Eigen::VectorXd& diagonale,
     // window until the first of them is known to lie above it.
     int nuove = 0;
     for (int j = 0; j < nb; ++j)
-      if (norme(j) > tol && (j < p || !oltre)) W.col(m + nuove++) = W.col(m + j);
+      if (norme(j) > tol && (j < p || !oltre)) {
+        if (nuove != j) W.col(m + nuove) = W.col(m + j);
+        ++nuove;
+      }
     nuove = ortonormalizza(W, m, nuove, V);
     if (nuove == 0) throw std::runtime_error("davidsonBlocco: no new search direction before convergence");
     applica(H, W, HW, m, nuove, prodotti);
