@@ -72,6 +72,18 @@ inline double vettoriale(const int* col, const double* val, long k0, long k1, co
   return pari + dispari;
 }
 
+// The row's terms k0 .. k1 - 1 into the two running sums: p0 = termine(k, p0)
+// for even positions (and an odd last term), p1 for odd ones.
+template <class R, class Termine>
+inline void pariDispari(long k0, long k1, Termine termine, R& p0, R& p1) {
+  long k = k0;
+  for (; k + 2 <= k1; k += 2) {
+    p0 = termine(k, p0);
+    p1 = termine(k + 1, p1);
+  }
+  if (k < k1) p0 = termine(k, p0);
+}
+
 // Interleaved vectors with stride 4, the two running sums in two 256-bit
 // registers; sums[c] for c < NV.
 template <int NV>
@@ -80,12 +92,7 @@ inline void intrecciata4(const int* col, const double* val, long k0, long k1, co
     return _mm256_fmadd_pd(_mm256_broadcast_sd(val + k), _mm256_loadu_pd(x + static_cast<std::size_t>(col[k]) * 4), p);
   };
   __m256d p0 = _mm256_setzero_pd(), p1 = _mm256_setzero_pd();
-  long k = k0;
-  for (; k + 2 <= k1; k += 2) {
-    p0 = termine(k, p0);
-    p1 = termine(k + 1, p1);
-  }
-  if (k < k1) p0 = termine(k, p0);
+  pariDispari(k0, k1, termine, p0, p1);
   alignas(32) double t[4];
   _mm256_store_pd(t, _mm256_add_pd(p0, p1));
   for (int c = 0; c < NV; ++c) sums[c] = t[c];
@@ -97,12 +104,7 @@ inline void intrecciata2(const int* col, const double* val, long k0, long k1, co
     return _mm_fmadd_pd(_mm_set1_pd(val[k]), _mm_loadu_pd(x + static_cast<std::size_t>(col[k]) * 2), p);
   };
   __m128d p0 = _mm_setzero_pd(), p1 = _mm_setzero_pd();
-  long k = k0;
-  for (; k + 2 <= k1; k += 2) {
-    p0 = termine(k, p0);
-    p1 = termine(k + 1, p1);
-  }
-  if (k < k1) p0 = termine(k, p0);
+  pariDispari(k0, k1, termine, p0, p1);
   _mm_storeu_pd(sums, _mm_add_pd(p0, p1));
 }
 
