@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -239,12 +240,6 @@ SparseStorage trasposta(const SparseStorage& s) {
     }
   }
   return t;
-}
-
-double prodottoScalare(const std::vector<double>& x, const std::vector<double>& y) {
-  double s = 0.0;
-  for (std::size_t i = 0; i < x.size(); ++i) s += x[i] * y[i];
-  return s;
 }
 
 }  // namespace
@@ -494,38 +489,55 @@ void Sparsa3A::copiasu(MatriceSparsa*& dest) {
 
 int Sparsa3A::solveCGSym2menoImag(double* x, const double* r, double s, double tol, int nit, const double* x0) {
   if (rows() != cols()) throw std::logic_error("Sparsa3A::solveCGSym2menoImag: the matrix is not square");
-  const std::size_t n = std::size_t(rows());
+  const long n = rows();
+  const int nt = n < 50000 ? 1 : std::max(threads, 1);
   if (x0 != x) std::copy(x0, x0 + n, x);
-  std::vector<double> res(n), p(n), q(n), t(n);
-  auto applica = [&](const double* v, double* out) {  // out = (A*A + s) v
-    Moltiplica(t.data(), v);
-    Moltiplica(out, t.data());
-    for (std::size_t i = 0; i < n; ++i) out[i] += s * v[i];
+  Blocco<double> bres, bp, bq, bt;  // fresh pages mapped as huge pages where the kernel can
+  for (Blocco<double>* b : {&bres, &bp, &bq, &bt}) b->ridimensiona(std::size_t(n));
+  double *res = bres.data(), *p = bp.data(), *q = bq.data(), *t = bt.data();
+  // out = (A*A + s) v; returns v . out.
+  auto applica = [&](const double* v, double* out) {
+    Moltiplica(t, v);
+    Moltiplica(out, t);
+    double vq = 0.0;
+#pragma omp parallel for num_threads(nt) if (nt > 1) reduction(+ : vq) schedule(static)
+    for (long i = 0; i < n; ++i) {
+      out[i] += s * v[i];
+      vq += v[i] * out[i];
+    }
+    return vq;
   };
-  double rnorm = 0.0;
-  for (std::size_t i = 0; i < n; ++i) rnorm += r[i] * r[i];
-  rnorm = std::sqrt(rnorm);
+  double rr0 = 0.0;
+#pragma omp parallel for num_threads(nt) if (nt > 1) reduction(+ : rr0) schedule(static)
+  for (long i = 0; i < n; ++i) rr0 += r[i] * r[i];
+  const double rnorm = std::sqrt(rr0);
   if (rnorm == 0.0) {
     std::fill(x, x + n, 0.0);
     return 0;
   }
-  applica(x, q.data());
-  for (std::size_t i = 0; i < n; ++i) res[i] = r[i] - q[i];
-  p = res;
-  double rr = prodottoScalare(res, res);
+  applica(x, q);
+  double rr = 0.0;
+#pragma omp parallel for num_threads(nt) if (nt > 1) reduction(+ : rr) schedule(static)
+  for (long i = 0; i < n; ++i) {
+    res[i] = r[i] - q[i];
+    p[i] = res[i];
+    rr += res[i] * res[i];
+  }
   const double soglia = tol * rnorm;
   int it = 0;
   for (; it < nit && std::sqrt(rr) > soglia; ++it) {
-    applica(p.data(), q.data());
-    const double alfa = rr / prodottoScalare(p, q);
-    for (std::size_t i = 0; i < n; ++i) {
+    const double alfa = rr / applica(p, q);
+    double rrNuovo = 0.0;
+#pragma omp parallel for num_threads(nt) if (nt > 1) reduction(+ : rrNuovo) schedule(static)
+    for (long i = 0; i < n; ++i) {
       x[i] += alfa * p[i];
       res[i] -= alfa * q[i];
+      rrNuovo += res[i] * res[i];
     }
-    const double rrNuovo = prodottoScalare(res, res);
     const double beta = rrNuovo / rr;
     rr = rrNuovo;
-    for (std::size_t i = 0; i < n; ++i) p[i] = res[i] + beta * p[i];
+#pragma omp parallel for num_threads(nt) if (nt > 1) schedule(static)
+    for (long i = 0; i < n; ++i) p[i] = res[i] + beta * p[i];
   }
   return it;
 }

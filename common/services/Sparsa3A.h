@@ -86,7 +86,8 @@ public:
   // Conjugate gradients on (A*A + s*I) x = r, A this (symmetric) operator, applying
   // A twice per iteration (A*A is never formed). Starts from x0 (may alias x), stops
   // when |r - (A*A + s)x| <= tol |r| or after nit iterations. Returns the number of
-  // iterations made. Memory O(rows); cost per iteration two products.
+  // iterations made. Memory O(rows); cost per iteration two products and three
+  // fused passes over the vectors, on all threads.
   int solveCGSym2menoImag(double* x, const double* r, double s, double tol, int nit, const double* x0);
 
   long rows() const;

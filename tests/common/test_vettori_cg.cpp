@@ -70,6 +70,40 @@ TEST(ConjugateGradients, SquaredShiftedSystemMatchesDenseSolve) {
   EXPECT_EQ(m.solveCGSym2menoImag(x.data(), r.data(), 0.5, 1e-12, 3, x.data()), 3) << "iteration cap";
 }
 
+// Above 50 000 rows the solve's vector passes run on all threads: the residual,
+// recomputed from two products, meets the tolerance, and one thread gives the
+// same solution.
+TEST(ConjugateGradients, SquaredShiftedSystemOnAllThreads) {
+  const int n = 60000;
+  Sparsa3A m;
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (int i = 0; i < n; ++i) {
+    m.aggiungiElemento(u(gen), i, i);
+    for (int d : {1, 17, 4000})
+      if (i + d < n) {
+        const double v = 0.3 * u(gen);
+        m.aggiungiElemento(v, i, i + d);
+        m.aggiungiElemento(v, i + d, i);
+      }
+  }
+  m.dimensiona(n, n);
+  const double s = 0.5;
+  const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
+  Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
+  EXPECT_GT(m.solveCGSym2menoImag(x.data(), r.data(), s, 1e-10, 1000, x.data()), 0);
+  Eigen::VectorXd t(n), k(n);
+  m.Moltiplica(t.data(), x.data());
+  m.Moltiplica(k.data(), t.data());
+  k += s * x;
+  EXPECT_LE((r - k).norm(), 1e-10 * r.norm() * 1.01);
+
+  m.threads = 1;
+  Eigen::VectorXd y = Eigen::VectorXd::Zero(n);
+  m.solveCGSym2menoImag(y.data(), r.data(), s, 1e-10, 1000, y.data());
+  EXPECT_LT((x - y).norm(), 1e-8 * x.norm());
+}
+
 TEST(ConjugateGradients, PositiveDefiniteOperatorMatchesDenseSolve) {
   const int n = 120;
   Sparsa3A m;
