@@ -1,8 +1,6 @@
 // Block Davidson with a diagonal preconditioner for the lowest eigenpairs.
 #include "DavidsonBlocco.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
