@@ -106,3 +106,17 @@ Eigen::MatrixXd matriceAlta(Eigen::Index rows, Eigen::Index cols) {
   pagineGrandi(M.data(), sizeof(double) * static_cast<std::size_t>(M.size()));
   return M;
 }
+
+void applicaColonne(Sparsa3A& H, const Eigen::MatrixXd& X, Eigen::MatrixXd& HX, int primo, int quante) {
+  const double uno[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  for (int c0 = 0; c0 < quante; c0 += 8) {
+    const int k = std::min(8, quante - c0);
+    const double* in[8];
+    double* out[8];
+    for (int c = 0; c < k; ++c) {
+      in[c] = X.col(primo + c0 + c).data();
+      out[c] = HX.col(primo + c0 + c).data();
+    }
+    H.MoltiplicaBlocco(out, in, uno, k, nullptr);
+  }
+}

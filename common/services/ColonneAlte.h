@@ -4,6 +4,7 @@
 //   aggiungiProdotti(A, B, C):       C += A^T B,
 //   aggiungiCombinazione(A, S, T):   T += A S          (S a x c),
 //   combinazione(A, S)                 = A S,
+//   applicaColonne(H, X, HX, primo, quante): H applied to a range of columns,
 // prodottiTrasposti and combinazione on all threads by slices of kFetta rows,
 // the other two on one slice, for callers that walk the slices themselves. Cost O(rows a b) and
 // O(rows a c) multiply-adds; the blocks are read once, so at large dim the cost
@@ -16,6 +17,8 @@
 #pragma once
 
 #include <Eigen/Dense>
+
+#include "Sparsa3A.h"
 
 constexpr long kFetta = 1024;  // rows per slice: a few columns of it stay in cache
 
@@ -35,3 +38,8 @@ Eigen::MatrixXd combinazione(const Eigen::Ref<const Eigen::MatrixXd>& A, const E
 // A rows x cols matrix, uninitialised, its storage advised to huge pages
 // (PagineGrandi.h) so that its first writes cost few page faults.
 Eigen::MatrixXd matriceAlta(Eigen::Index rows, Eigen::Index cols);
+
+// HX(:, primo : primo + quante) = H X(:, primo : primo + quante), one pass over
+// H's coefficients per group of eight columns. Requires X and HX with H.cols()
+// and H.rows() rows and at least primo + quante columns.
+void applicaColonne(Sparsa3A& H, const Eigen::MatrixXd& X, Eigen::MatrixXd& HX, int primo, int quante);

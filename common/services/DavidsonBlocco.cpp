@@ -158,23 +158,6 @@ int ortonormalizza(Eigen::MatrixXd& W, int primo, int quante, const Eigen::Matri
   return static_cast<int>(A.cols());
 }
 
-// H applied to columns primo .. primo + quante - 1 of W, into the same columns
-// of HW, in one pass over H per group of eight.
-void applica(Sparsa3A& H, const Eigen::MatrixXd& W, Eigen::MatrixXd& HW, int primo, int quante, long& prodotti) {
-  for (int c0 = 0; c0 < quante; c0 += 8) {
-    const int k = std::min(8, quante - c0);
-    const double* in[8];
-    double* out[8];
-    const double uno[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-    for (int c = 0; c < k; ++c) {
-      in[c] = W.col(primo + c0 + c).data();
-      out[c] = HW.col(primo + c0 + c).data();
-    }
-    H.MoltiplicaBlocco(out, in, uno, k, nullptr);
-  }
-  prodotti += quante;
-}
-
 // W's first m columns become W(:, 0:m) * S (S is m x k, k <= m), slice by slice
 // of rows, so that no dim x k copy is made. Cost O(dim m k).
 void ruota(Eigen::MatrixXd& W, int m, const Eigen::MatrixXd& S) {
@@ -308,7 +291,8 @@ AutocoppieDavidson davidsonBlocco(Sparsa3A& H, const Eigen::VectorXd& diagonale,
   bloccoIniziale(W, diagonale, nev, V.cols(), seme);
   int m = ortonormalizza(W, 0, nev, V);
   if (m == 0) throw std::runtime_error("davidsonBlocco: the start block lies in the span of the found pairs");
-  applica(H, W, HW, 0, m, prodotti);
+  applicaColonne(H, W, HW, 0, m);
+  prodotti += m;
   G.topLeftCorner(m, m) = prodottiTrasposti(W.leftCols(m), HW.leftCols(m));
   int precedenti = 0;  // the last step's Ritz vectors are the first columns of W
 
@@ -352,7 +336,8 @@ AutocoppieDavidson davidsonBlocco(Sparsa3A& H, const Eigen::VectorXd& diagonale,
       }
     nuove = ortonormalizza(W, m, nuove, V);
     if (nuove == 0) throw std::runtime_error("davidsonBlocco: no new search direction before convergence");
-    applica(H, W, HW, m, nuove, prodotti);
+    applicaColonne(H, W, HW, m, nuove);
+    prodotti += nuove;
     G.block(0, m, m + nuove, nuove) = prodottiTrasposti(W.leftCols(m + nuove), HW.middleCols(m, nuove));
     G.block(m, 0, nuove, m) = G.block(0, m, m, nuove).transpose();
     m += nuove;

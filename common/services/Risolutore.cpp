@@ -169,17 +169,7 @@ Autocoppie autocoppieSparse(Sparsa3A& H, double dene, long& prodotti) {
 
   const Eigen::Index k = V.cols();
   Eigen::MatrixXd HV = matriceAlta(n, k);
-  for (Eigen::Index j = 0; j < k; j += 8) {
-    const int quanti = static_cast<int>(std::min<Eigen::Index>(8, k - j));
-    const double* in[8];
-    double* out[8];
-    const double uno[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-    for (int c = 0; c < quanti; ++c) {
-      in[c] = V.col(j + c).data();
-      out[c] = HV.col(j + c).data();
-    }
-    H.MoltiplicaBlocco(out, in, uno, quanti, nullptr);
-  }
+  applicaColonne(H, V, HV, 0, static_cast<int>(k));
   prodotti += k;
   Eigen::MatrixXd piccola = prodottiTrasposti(V, HV);
   piccola = 0.5 * (piccola + piccola.transpose()).eval();
