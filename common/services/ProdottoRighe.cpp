@@ -43,10 +43,11 @@ void righeBlocco(const long* ptr, const int* col, const double* val, long r0, lo
   for (long i = r0; i < fine; ++i) {
     somme(i, s);
     for (int c = 0; c < NV; ++c) {
-      double o = fattore[c] * s[c];
-      o += spostamento[c] * in[c][i];
+      // Explicit multiply-adds: left to the compiler, the contraction could
+      // differ between group sizes, and a vector would not get the same bits.
+      const double o = somme_riga::mad(spostamento[c], in[c][i], fattore[c] * s[c]);
       out[c][i] = o;
-      if (DOTS) d[c] += o * in[c][i];
+      if (DOTS) d[c] = somme_riga::mad(o, in[c][i], d[c]);
     }
   }
   for (long i = fine; i < r1; ++i) {

@@ -5,22 +5,26 @@
 // the kernels of every sparse product. Cost: (k1 - k0) * NV multiply-adds; the
 // row's indices and values are read once for all NV vectors.
 //
-// The terms go into two running sums, even positions of the row into one, odd
-// positions into the other (an odd last term into the first), and the two are
-// added at the end. Both kernels keep this order, so a vector gets the same bits
-// alone or in a block.
+// The terms go into four running sums: position 4m + j of the row (counted from
+// its first term) into sum j; when two or three terms are left after the last
+// group of four, the next two go into sums 0 and 1. Then e = s0 + s2 and
+// o = s1 + s3, an odd last term is added to e, and the result is e + o. Every
+// kernel keeps this order, so a vector gets the same bits alone or in a block.
+// Four independent sums let more of a row's multiply-adds run at once than two,
+// whose chain of additions bounded the product on long rows.
 //
-// For a single vector on a processor with fused multiply-add the two sums are
-// the lanes of one 128-bit register: the two column indices come in one 64-bit
-// load and the two vector entries are loaded into the register's halves, which
-// saves a third of the loads of the scalar loop (hardware gathers issue one load
-// per lane and cost more). For interleaved vectors with stride 2 or 4 the S
-// entries of a row term are one 128- or 256-bit register: one load and one
-// multiply-add per term for all the vectors, lane by lane the same arithmetic as
-// the scalar loop (at dimension 2*10^6 a block of four then costs about 2.3
-// products of one vector, against 2.5 with scalar multiply-adds).
+// For a single vector on a processor with fused multiply-add, sums 0, 1 and
+// sums 2, 3 are the lanes of two 128-bit registers: two column indices come in
+// one 64-bit load and the two vector entries are loaded into a register's
+// halves, which saves a third of the loads of the scalar loop (hardware gathers
+// issue one load per lane and cost more). For interleaved vectors with stride 2
+// or 4 the S entries of a row term are one 128- or 256-bit register: one load
+// and one multiply-add per term for all the vectors, lane by lane the same
+// arithmetic as the scalar loop (at dimension 2*10^6 a block of four then costs
+// about 2.3 products of one vector, against 2.5 with scalar multiply-adds).
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -42,70 +46,106 @@ inline double mad(double a, double b, double c) {
 #endif
 }
 
+// The row's terms k0 .. k1 - 1 in the four running sums in the order above:
+// p = termine(k, p) adds term k to sum p, somma(a, b) joins two sums. p0 and p1
+// come in as zeros and leave as e and o.
+template <class R, class Termine, class Somma>
+inline void quattroSomme(long k0, long k1, Termine termine, Somma somma, R& p0, R& p1) {
+  R p2 = p0, p3 = p0;
+  long k = k0;
+  for (; k + 4 <= k1; k += 4) {
+    p0 = termine(k, p0);
+    p1 = termine(k + 1, p1);
+    p2 = termine(k + 2, p2);
+    p3 = termine(k + 3, p3);
+  }
+  if (k + 2 <= k1) {
+    p0 = termine(k, p0);
+    p1 = termine(k + 1, p1);
+    k += 2;
+  }
+  p0 = somma(p0, p2);
+  p1 = somma(p1, p3);
+  if (k < k1) p0 = termine(k, p0);
+}
+
 // The row for one vector in scalar arithmetic.
 inline double scalare(const int* col, const double* val, long k0, long k1, const double* x) {
-  double p0 = 0.0, p1 = 0.0;
-  long k = k0;
-  for (; k + 2 <= k1; k += 2) {
-    p0 = mad(val[k], x[col[k]], p0);
-    p1 = mad(val[k + 1], x[col[k + 1]], p1);
-  }
-  if (k < k1) p0 = mad(val[k], x[col[k]], p0);
-  return p0 + p1;
+  double e = 0.0, o = 0.0;
+  quattroSomme(
+      k0, k1, [&](long k, double p) { return mad(val[k], x[col[k]], p); }, [](double a, double b) { return a + b; },
+      e, o);
+  return e + o;
+}
+
+// NV interleaved vectors with stride S in scalar arithmetic.
+template <int NV, int S>
+inline void scalareIntrecciata(const int* col, const double* val, long k0, long k1, const double* x, double* sums) {
+  using Somme = std::array<double, S>;
+  auto termine = [&](long k, Somme p) {
+    const double* a = x + static_cast<std::size_t>(col[k]) * S;
+    for (int c = 0; c < S; ++c) p[c] = mad(val[k], a[c], p[c]);
+    return p;
+  };
+  auto somma = [](Somme a, const Somme& b) {
+    for (int c = 0; c < S; ++c) a[c] += b[c];
+    return a;
+  };
+  Somme e{}, o{};
+  quattroSomme(k0, k1, termine, somma, e, o);
+  for (int c = 0; c < NV; ++c) sums[c] = e[c] + o[c];
 }
 
 #if defined(__FMA__)
 
-// The row for one vector, the two sums in the lanes of one register.
+// The row for one vector, sums 0, 1 in the lanes of one register, 2, 3 in the
+// lanes of another.
 inline double vettoriale(const int* col, const double* val, long k0, long k1, const double* x) {
-  __m128d h = _mm_setzero_pd();
-  long k = k0;
-  for (; k + 2 <= k1; k += 2) {
+  auto coppia = [&](long k, __m128d h) {
     std::uint64_t q;  // col[k] in the low half, col[k + 1] in the high half
     std::memcpy(&q, col + k, sizeof q);
     const __m128d xx = _mm_loadh_pd(_mm_load_sd(x + std::uint32_t(q)), x + (q >> 32));
-    h = _mm_fmadd_pd(_mm_loadu_pd(val + k), xx, h);
-  }
-  double pari = _mm_cvtsd_f64(h);
-  const double dispari = _mm_cvtsd_f64(_mm_unpackhi_pd(h, h));
-  if (k < k1) pari = mad(val[k], x[col[k]], pari);
-  return pari + dispari;
-}
-
-// The row's terms k0 .. k1 - 1 into the two running sums: p0 = termine(k, p0)
-// for even positions (and an odd last term), p1 for odd ones.
-template <class R, class Termine>
-inline void pariDispari(long k0, long k1, Termine termine, R& p0, R& p1) {
+    return _mm_fmadd_pd(_mm_loadu_pd(val + k), xx, h);
+  };
+  __m128d h0 = _mm_setzero_pd(), h1 = _mm_setzero_pd();
   long k = k0;
-  for (; k + 2 <= k1; k += 2) {
-    p0 = termine(k, p0);
-    p1 = termine(k + 1, p1);
+  for (; k + 4 <= k1; k += 4) {
+    h0 = coppia(k, h0);
+    h1 = coppia(k + 2, h1);
   }
-  if (k < k1) p0 = termine(k, p0);
+  if (k + 2 <= k1) {
+    h0 = coppia(k, h0);
+    k += 2;
+  }
+  h0 = _mm_add_pd(h0, h1);
+  double e = _mm_cvtsd_f64(h0);
+  const double o = _mm_cvtsd_f64(_mm_unpackhi_pd(h0, h0));
+  if (k < k1) e = mad(val[k], x[col[k]], e);
+  return e + o;
 }
 
-// Interleaved vectors with stride 4, the two running sums in two 256-bit
-// registers; sums[c] for c < NV.
+// Interleaved vectors with stride 4, the running sums in 256-bit registers;
+// sums[c] for c < NV.
 template <int NV>
 inline void intrecciata4(const int* col, const double* val, long k0, long k1, const double* x, double* sums) {
   auto termine = [&](long k, __m256d p) {
     return _mm256_fmadd_pd(_mm256_broadcast_sd(val + k), _mm256_loadu_pd(x + static_cast<std::size_t>(col[k]) * 4), p);
   };
-  __m256d p0 = _mm256_setzero_pd(), p1 = _mm256_setzero_pd();
-  pariDispari(k0, k1, termine, p0, p1);
+  __m256d e = _mm256_setzero_pd(), o = _mm256_setzero_pd();
+  quattroSomme(k0, k1, termine, [](__m256d a, __m256d b) { return _mm256_add_pd(a, b); }, e, o);
   alignas(32) double t[4];
-  _mm256_store_pd(t, _mm256_add_pd(p0, p1));
+  _mm256_store_pd(t, _mm256_add_pd(e, o));
   for (int c = 0; c < NV; ++c) sums[c] = t[c];
 }
 
-// Two interleaved vectors, the two running sums in two 128-bit registers.
+// Two interleaved vectors, the running sums in 128-bit registers.
 inline void intrecciata2(const int* col, const double* val, long k0, long k1, const double* x, double* sums) {
   auto termine = [&](long k, __m128d p) {
     return _mm_fmadd_pd(_mm_set1_pd(val[k]), _mm_loadu_pd(x + static_cast<std::size_t>(col[k]) * 2), p);
   };
-  __m128d p0 = _mm_setzero_pd(), p1 = _mm_setzero_pd();
-  pariDispari(k0, k1, termine, p0, p1);
-  _mm_storeu_pd(sums, _mm_add_pd(p0, p1));
+  __m128d e = _mm_setzero_pd(), o = _mm_setzero_pd();
+  quattroSomme(k0, k1, termine, [](__m128d a, __m128d b) { return _mm_add_pd(a, b); }, e, o);
+  _mm_storeu_pd(sums, _mm_add_pd(e, o));
 }
 
 #endif
@@ -127,23 +167,7 @@ inline void sommeRigaIntrecciata(const int* col, const double* val, long k0, lon
     return;
   }
 #endif
-  using somme_riga::mad;
-  double p0[S] = {}, p1[S] = {};
-  long k = k0;
-  for (; k + 2 <= k1; k += 2) {
-    const double v0 = val[k], v1 = val[k + 1];
-    const double* a = x + static_cast<std::size_t>(col[k]) * S;
-    const double* b = x + static_cast<std::size_t>(col[k + 1]) * S;
-    for (int c = 0; c < S; ++c) {
-      p0[c] = mad(v0, a[c], p0[c]);
-      p1[c] = mad(v1, b[c], p1[c]);
-    }
-  }
-  if (k < k1) {
-    const double* a = x + static_cast<std::size_t>(col[k]) * S;
-    for (int c = 0; c < S; ++c) p0[c] = mad(val[k], a[c], p0[c]);
-  }
-  for (int c = 0; c < NV; ++c) sums[c] = p0[c] + p1[c];
+  somme_riga::scalareIntrecciata<NV, S>(col, val, k0, k1, x, sums);
 }
 
 inline double sommeRiga(const int* col, const double* val, long k0, long k1, const double* x) {

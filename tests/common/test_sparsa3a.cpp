@@ -117,12 +117,14 @@ TEST(Sparsa3A, BlockProductMatchesSeparateProducts) {
       const Eigen::VectorXd y = fattori[k] * (atteso * X.col(k));
       EXPECT_LT((Y.col(k) - y).norm(), 1e-12 * (1.0 + y.norm())) << c.n << " vector " << k;
       EXPECT_NEAR(dots[k], X.col(k).dot(y), 1e-11 * (1.0 + std::abs(X.col(k).dot(y)))) << c.n << " vector " << k;
-      // Alone, the vector gets the same bits as in the group.
+      // Alone, the vector gets the same bits as in the group, its dot product
+      // too (with at most two threads the partial sums are added in one order).
       std::vector<double> solo(c.n);
       double* o = solo.data();
       double dot = 0.0;
       m.MoltiplicaBlocco(&o, &in[k], &fattori[k], 1, &dot);
       EXPECT_EQ(0, std::memcmp(solo.data(), out[k], c.n * sizeof(double))) << c.n << " vector " << k;
+      if (m.threads <= 2) EXPECT_EQ(0, std::memcmp(&dot, &dots[k], sizeof dot)) << c.n << " vector " << k;
     }
   }
 }
