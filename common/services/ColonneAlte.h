@@ -39,7 +39,8 @@ Eigen::MatrixXd combinazione(const Eigen::Ref<const Eigen::MatrixXd>& A, const E
 // (PagineGrandi.h) so that its first writes cost few page faults.
 Eigen::MatrixXd matriceAlta(Eigen::Index rows, Eigen::Index cols);
 
-// HX(:, primo : primo + quante) = H X(:, primo : primo + quante), one pass over
-// H's coefficients per group of eight columns. Requires X and HX with H.cols()
-// and H.rows() rows and at least primo + quante columns.
+// HX(:, primo : primo + quante) = H X(:, primo : primo + quante) by block
+// products of up to eight columns (one pass over H's coefficients per four
+// columns). Requires X and HX with H.cols() and H.rows() rows and at least
+// primo + quante columns.
 void applicaColonne(Sparsa3A& H, const Eigen::MatrixXd& X, Eigen::MatrixXd& HX, int primo, int quante);

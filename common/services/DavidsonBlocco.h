@@ -15,16 +15,16 @@
 // vectors: the nev Ritz vectors of the last step, the direction they moved in
 // (as in LOBPCG) and the preconditioned residuals of the unconverged pairs
 // (Olsen's correction with M = diag(d_i - theta), d_i - theta kept above 1e-3
-// of the spectral width); H
-// is applied to the new vectors in one pass over its coefficients. Memory
-// 6 nev dim doubles (the space and its products). The start block is the unit
-// vectors of the nev lowest diagonal entries after the k lowest (k = pairs in
-// V), plus a random part (seed `seme`) so that it overlaps every copy of a
-// degenerate level. Where the diagonal
-// carries the spectrum, as in a determinant basis, a few tens of steps converge;
-// where it is flat the method is a block Lanczos with a short memory. Cost per step: up to nev products plus
-// O(dim nev^2); `prodotti` is increased by the number of products made. Throws
-// std::runtime_error if 2000 steps do not converge.
+// of the spectral width). H is applied to the new vectors as block products,
+// one pass over its coefficients per four vectors. Memory 6 nev dim doubles
+// (the space and its products). The start block is the unit vectors of the nev
+// lowest diagonal entries after the k lowest (k = pairs in V), plus a random
+// part (seed `seme`) so that it overlaps every copy of a degenerate level.
+// Where the diagonal carries the spectrum, as in a determinant basis, a few
+// tens of steps converge; where it is flat the method is a block Lanczos with a
+// short memory. Cost per step: up to nev products plus O(dim nev^2); `prodotti`
+// is increased by the number of products made. Throws std::runtime_error if
+// 2000 steps do not converge.
 #pragma once
 
 #include <Eigen/Dense>
