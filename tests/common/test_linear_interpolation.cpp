@@ -1,24 +1,17 @@
 // Broadening tables: linear interpolation, end values, refusal of bad tables.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <fstream>
 #include <string>
 
 #include "InputError.h"
+#include "cartella_temporanea.h"
 #include "Linear_Interpolation.h"
 
 namespace {
 
-std::string cartellaNuova() {
-  char modello[] = "/tmp/litestXXXXXX";
-  const char* d = mkdtemp(modello);
-  if (!d) throw std::runtime_error("mkdtemp failed");
-  return d;
-}
-
 TEST(Linear_Interpolation, InterpolatesInsideAndHoldsEndsOutside) {
-  const std::string path = cartellaNuova() + "/b.txt";
+  const CartellaTemporanea cartella("litest");
+  const std::string path = cartella / "b.txt";
   std::ofstream(path) << "# energy   half-width (Hartree)\n"
                          "\n"
                          "-1.0\t0.0037   extra column\n"
@@ -40,7 +33,8 @@ TEST(Linear_Interpolation, InterpolatesInsideAndHoldsEndsOutside) {
 }
 
 TEST(Linear_Interpolation, OneRowIsConstant) {
-  const std::string path = cartellaNuova() + "/one.txt";
+  const CartellaTemporanea cartella("litest");
+  const std::string path = cartella / "one.txt";
   std::ofstream(path) << "0.3 0.02\n";
   Linear_Interpolation<double, double> t;
   t.read_file(path, 2, 1);
@@ -49,7 +43,8 @@ TEST(Linear_Interpolation, OneRowIsConstant) {
 }
 
 TEST(Linear_Interpolation, BadTablesNameFileAndLine) {
-  const std::string dir = cartellaNuova();
+  const CartellaTemporanea cartella("litest");
+  const std::string& dir = cartella.percorso();
   struct Caso {
     const char* nome;
     const char* testo;

@@ -1,8 +1,6 @@
 // Matrix Market files: bit-exact round trip through scrivi, files in the style
 // scipy writes, and refusal of malformed files with the file and line named.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <Eigen/Dense>
 #include <cstdio>
 #include <fstream>
@@ -10,17 +8,11 @@
 #include <string>
 
 #include "InputError.h"
+#include "cartella_temporanea.h"
 #include "MatrixMarket.h"
 #include "Sparsa3A.h"
 
 namespace {
-
-std::string cartellaNuova() {
-  char modello[] = "/tmp/mmtestXXXXXX";
-  const char* d = mkdtemp(modello);
-  if (!d) throw std::runtime_error("mkdtemp failed");
-  return d;
-}
 
 void scriviTesto(const std::string& path, const std::string& testo) {
   std::ofstream(path, std::ios::binary) << testo;
@@ -34,7 +26,8 @@ Eigen::MatrixXd densa(const Sparsa3A& m) {
 }
 
 TEST(MatrixMarket, WrittenFileReadsBackBitForBit) {
-  const std::string dir = cartellaNuova();
+  const CartellaTemporanea cartella("mmtest");
+  const std::string& dir = cartella.percorso();
   std::mt19937_64 gen(7);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   std::uniform_int_distribution<int> riga(0, 29), colonna(0, 19);
@@ -78,7 +71,8 @@ TEST(MatrixMarket, WrittenFileReadsBackBitForBit) {
 }
 
 TEST(MatrixMarket, MatricesWithoutEntriesKeepTheirShape) {
-  const std::string dir = cartellaNuova();
+  const CartellaTemporanea cartella("mmtest");
+  const std::string& dir = cartella.percorso();
   for (long r : {0L, 3L}) {
     Sparsa3A m;
     m.dimensiona(r, 2 * r);
@@ -96,7 +90,8 @@ TEST(MatrixMarket, MatricesWithoutEntriesKeepTheirShape) {
 }
 
 TEST(MatrixMarket, ScaledAndShiftedCopyIsWrittenAsItActs) {
-  const std::string dir = cartellaNuova();
+  const CartellaTemporanea cartella("mmtest");
+  const std::string& dir = cartella.percorso();
   Sparsa3A m;
   m.aggiungiElemento(2.0, 0, 0);
   m.aggiungiElemento(-1.0, 2, 0);
@@ -116,7 +111,8 @@ TEST(MatrixMarket, ScaledAndShiftedCopyIsWrittenAsItActs) {
 }
 
 TEST(MatrixMarket, ScipyStyleFileMatchesHandMadeMatrix) {
-  const std::string dir = cartellaNuova();
+  const CartellaTemporanea cartella("mmtest");
+  const std::string& dir = cartella.percorso();
   const std::string path = dir + "/scipy.mtx";
   scriviTesto(path,
               "%%MATRIXMARKET Matrix Coordinate INTEGER Symmetric\n"
@@ -157,7 +153,8 @@ TEST(MatrixMarket, ScipyStyleFileMatchesHandMadeMatrix) {
 }
 
 TEST(MatrixMarket, SumOfFilesMatchesDenseSum) {
-  const std::string dir = cartellaNuova();
+  const CartellaTemporanea cartella("mmtest");
+  const std::string& dir = cartella.percorso();
   scriviTesto(dir + "/a.mtx", "%%MatrixMarket matrix coordinate real general\n2 3 2\n1 3 1.5\n2 1 -2\n");
   scriviTesto(dir + "/b.mtx", "%%MatrixMarket matrix coordinate real symmetric\n4 4 2\n4 1 0.25\n1 1 1\n");
   Sparsa3A m;
@@ -182,7 +179,8 @@ struct FileGuasto {
 };
 
 TEST(MatrixMarket, MalformedFilesNameFileAndLine) {
-  const std::string dir = cartellaNuova();
+  const CartellaTemporanea cartella("mmtest");
+  const std::string& dir = cartella.percorso();
   const FileGuasto casi[] = {
       {"empty", "", 1, "header"},
       {"noheader", "3 3 1\n1 1 1\n", 1, "header"},

@@ -19,21 +19,13 @@
 #include <utility>
 #include <vector>
 
+#include "../common/cartella_temporanea.h"
+
 namespace prova {
 
-// A fresh folder under /tmp, removed with everything in it at the end of the test.
-class Cartella {
-public:
-  Cartella() {
-    char modello[] = "/tmp/osprey_test_XXXXXX";
-    percorso_ = mkdtemp(modello);
-  }
-  ~Cartella() { std::filesystem::remove_all(percorso_); }
-  std::string operator/(const std::string& nome) const { return percorso_ + "/" + nome; }
-  const std::string& percorso() const { return percorso_; }
-
-private:
-  std::string percorso_;
+// A fresh folder for one test, removed with everything in it at its end.
+struct Cartella : CartellaTemporanea {
+  Cartella() : CartellaTemporanea("osprey_test_") {}
 };
 
 inline bool esiste(const std::string& path) { return std::filesystem::exists(path); }

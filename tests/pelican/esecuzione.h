@@ -16,22 +16,16 @@
 #include <utility>
 #include <vector>
 
+#include "../common/cartella_temporanea.h"
+
 namespace prova {
 
 namespace fs = std::filesystem;
 
 // A new empty directory under the system's temporary directory, removed at the end.
-struct Cartella {
+struct Cartella : CartellaTemporanea {
   fs::path dir;
-  Cartella() {
-    std::string modello = (fs::temp_directory_path() / "pelican-XXXXXX").string();
-    dir = mkdtemp(modello.data());
-  }
-  ~Cartella() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  std::string operator/(const std::string& name) const { return (dir / name).string(); }
+  Cartella() : CartellaTemporanea("pelican-"), dir(percorso()) {}
 };
 
 // Writes M as "real general" coordinate file: its nonzero elements and full shape.
