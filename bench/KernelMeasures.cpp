@@ -108,22 +108,28 @@ void measureChain(Sparsa3A& h, int reps, Report& r) {
   LanczosSteps single;
   single.setMatrice(&h, kSteps);
   single.setNoOldDiags();
-  // Each chain is followed by products timed one by one, so that the ratio
-  // compares the two under the same conditions of a shared machine.
-  std::vector<double> tc, tp;
+  // Each chain is timed between ten products before and ten after it, and
+  // compared with their median: the ratio then compares the two under the same
+  // conditions of a shared machine, whose speed drifts over a run.
+  std::vector<double> ratios;
   std::vector<double> hv(n);
-  for (int k = 0; k < reps; ++k) {
-    Stopwatch w;
-    single.passeggia(0, kSteps, v0.data(), 0);
-    tc.push_back(w.seconds());
-    for (int p = 0; p < 20; ++p) {
+  auto products = [&](std::vector<double>& tp) {
+    for (int p = 0; p < 10; ++p) {
       Stopwatch wp;
       h.Moltiplica(hv.data(), v1.data());
       tp.push_back(wp.seconds());
     }
+  };
+  for (int k = 0; k < reps; ++k) {
+    std::vector<double> tp;
+    products(tp);
+    Stopwatch w;
+    single.passeggia(0, kSteps, v0.data(), 0);
+    const double tc = w.seconds();
+    products(tp);
+    ratios.push_back(tc / (kSteps * median(tp)));
   }
-  r.add({"chain_vs_products", "250-step chain / 250 products", median(tc) / (kSteps * median(tp)), "ratio",
-         "<= 1.15", 1.15, false});
+  r.add({"chain_vs_products", "250-step chain / 250 products", median(ratios), "ratio", "<= 1.15", 1.15, false});
 
   // The block walk must reproduce three separate walks.
   std::vector<std::vector<double>> alpha(3), beta(3);
