@@ -55,6 +55,17 @@ private:
   std::vector<double> scratch_;
 };
 
+// Appends the times of ten products H x to tp. Kernels timed between two such
+// series are compared with their median, so that both are measured under the
+// same conditions of a shared machine, whose speed drifts over a run.
+void tenProducts(Sparsa3A& h, const std::vector<double>& x, std::vector<double>& hx, std::vector<double>& tp) {
+  for (int p = 0; p < 10; ++p) {
+    Stopwatch w;
+    h.Moltiplica(hx.data(), x.data());
+    tp.push_back(w.seconds());
+  }
+}
+
 }  // namespace
 
 double productBytes(const Sparsa3A& h) {
@@ -63,7 +74,7 @@ double productBytes(const Sparsa3A& h) {
          (rows + cols) * sizeof(double);
 }
 
-double measureProduct(Sparsa3A& h, int reps, Triad& triad, Report& r) {
+void measureProduct(Sparsa3A& h, int reps, Triad& triad, Report& r) {
   const long n = h.rows();
   const std::vector<double> x = randomVector(n, 1), z = randomVector(n, 2);
   std::vector<double> hx(n), hz(n);
@@ -99,7 +110,6 @@ double measureProduct(Sparsa3A& h, int reps, Triad& triad, Report& r) {
          productBytes(h) / median(tl2) / triadBw, "ratio"});
   r.add({"confined_line_vs_triad", "product, vector confined to 64 B / triad",
          productBytes(h) / median(tline) / triadBw, "ratio"});
-  return t;
 }
 
 void measureChain(Sparsa3A& h, int reps, Report& r) {
@@ -108,25 +118,16 @@ void measureChain(Sparsa3A& h, int reps, Report& r) {
   LanczosSteps single;
   single.setMatrice(&h, kSteps);
   single.setNoOldDiags();
-  // Each chain is timed between ten products before and ten after it, and
-  // compared with their median: the ratio then compares the two under the same
-  // conditions of a shared machine, whose speed drifts over a run.
+  // Each chain is timed between ten products before and ten after it.
   std::vector<double> ratios;
   std::vector<double> hv(n);
-  auto products = [&](std::vector<double>& tp) {
-    for (int p = 0; p < 10; ++p) {
-      Stopwatch wp;
-      h.Moltiplica(hv.data(), v1.data());
-      tp.push_back(wp.seconds());
-    }
-  };
   for (int k = 0; k < reps; ++k) {
     std::vector<double> tp;
-    products(tp);
+    tenProducts(h, v1, hv, tp);
     Stopwatch w;
     single.passeggia(0, kSteps, v0.data(), 0);
     const double tc = w.seconds();
-    products(tp);
+    tenProducts(h, v1, hv, tp);
     ratios.push_back(tc / (kSteps * median(tp)));
   }
   r.add({"chain_vs_products", "250-step chain / 250 products", median(ratios), "ratio", "<= 1.15", 1.15, false});
@@ -158,20 +159,24 @@ void measureChain(Sparsa3A& h, int reps, Report& r) {
   r.add({"block_chain_vs_separate", "3-vector block chain / 3 separate chains", together / separate, "ratio"});
 }
 
-void measureGroundSolve(Sparsa3A& h, double window, double product, Report& r) {
+void measureGroundSolve(Sparsa3A& h, double window, Report& r) {
+  const long n = h.rows();
+  const std::vector<double> x = randomVector(n, 6);
+  std::vector<double> hv(n), tp;
   Risolutore solver;
   uMatrix<double> eVect, eVal;
+  // The solve is timed between ten products before and ten after it.
+  tenProducts(h, x, hv, tp);
   Stopwatch w;
   solver.inizializza(h);
   solver.diagonalizzaH(window, eVect, eVal);
   const double t = w.seconds();
-  r.add({"ground_solve_products", "ground solve (3-fold lowest level) / product", t / product,
+  tenProducts(h, x, hv, tp);
+  r.add({"ground_solve_products", "ground solve (3-fold lowest level) / product", t / median(tp),
          "products", "<= 300", 300, false});
 
   const bool three = eVal.rows() >= 3 && eVal(2, 0) - eVal(0, 0) <= 1e-9;
   r.check("ground solve finds the 3-fold degenerate lowest level", three);
-  const long n = h.rows();
-  std::vector<double> hv(n);
   double worst = 0.0;
   for (int k = 0; k < std::min(3, eVal.rows()); ++k) {
     const double* v = eVect.address() + long(k) * eVect.rows();

@@ -19,16 +19,17 @@ double productBytes(const Sparsa3A& h);
 // the same alternation, the product's kernel with the column indices reduced so
 // that the vector entries come from 256 KB and from one cache line: the ratios
 // these reach show how much of the product's time goes to fetching the vector
-// and what the kernel reaches when the vector costs nothing. Returns the
-// product's time.
-double measureProduct(Sparsa3A& h, int reps, Triad& triad, Report& r);
+// and what the kernel reaches when the vector costs nothing.
+void measureProduct(Sparsa3A& h, int reps, Triad& triad, Report& r);
 
-// Times a 250-step chain (median of `reps`, each followed by 20 timed products)
-// and adds its ratio to 250 products. Checks that the chain of a block of three start vectors,
-// when the operator offers one, gives the same coefficients as three chains.
+// Times a 250-step chain `reps` times, each between ten timed products before
+// and ten after it, and adds the median of its ratios to 250 products. Checks
+// that the chain of a block of three start vectors gives the same coefficients
+// as three chains.
 void measureChain(Sparsa3A& h, int reps, Report& r);
 
-// Times the ground solve of H for the levels within `window` of the lowest and
-// adds it in units of products of time `product`. Checks that the lowest level
-// comes out 3-fold degenerate with small residuals.
-void measureGroundSolve(Sparsa3A& h, double window, double product, Report& r);
+// Times the ground solve of H for the levels within `window` of the lowest,
+// between ten timed products before and ten after it, and adds it in units of
+// their median. Checks that the lowest level comes out 3-fold degenerate with
+// small residuals.
+void measureGroundSolve(Sparsa3A& h, double window, Report& r);

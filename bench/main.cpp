@@ -76,9 +76,9 @@ void run(const BenchOptions& o, const std::string& workdir, Report& r) {
   Sparsa3A h;
   h.inizializza(pb.ground.path, 1.0);
   Triad triad(tiny ? 2000000 : 40000000);
-  const double product = measureProduct(h, o.reps, triad, r);
+  measureProduct(h, o.reps, triad, r);
   measureChain(h, tiny ? 3 : 2, r);
-  measureGroundSolve(h, 1e-3, product, r);
+  measureGroundSolve(h, 1e-3, r);
 }
 
 }  // namespace
