@@ -1,1 +1,0 @@
-// Keeps a library piece buildable while it has no source of its own.
