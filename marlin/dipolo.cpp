@@ -48,7 +48,9 @@ void dipolo(const asfhfs& atomoA, const asfhfs& atomoB, Sparsa3A& DipoliPlus, Sp
 
   if (!haDeterminanti(atomoA) || !haDeterminanti(atomoB)) return;
   if (atomoA.nel != atomoB.nel)
-    throw ConfigurazioniIncompatibili(" grosso problema in forze!!! atomoA.nel!=atomoB.nel \n");
+    throw ConfigurazioniIncompatibili(" grosso problema in forze!!! atomoA.nel!=atomoB.nel \n",
+                                      "they have " + std::to_string(atomoA.nel) + " and " +
+                                          std::to_string(atomoB.nel) + " electrons");
 
   const IndiceSpettatori indiceB(atomoB);
   DipoliRadiali radiale(atomoA, atomoB);

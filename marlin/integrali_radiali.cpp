@@ -27,12 +27,16 @@ const MessaggiGriglia perDipolo{
 void controllaGriglie(const Atomo_sferico& a, const Atomo_sferico& b, const MessaggiGriglia& m) {
   const int na = a.get_n_grille(), nb = b.get_n_grille();
   if (na != nb)
-    throw ConfigurazioniIncompatibili(m.conteggio + std::to_string(na) + "\n" + std::to_string(nb) + "\n");
+    throw ConfigurazioniIncompatibili(m.conteggio + std::to_string(na) + "\n" + std::to_string(nb) + "\n",
+                                      "their radial grids have " + std::to_string(na) + " and " + std::to_string(nb) +
+                                          " points");
   if (na == 0) return;
   const double* xa = a.getx();
   const double* xb = b.getx();
-  if (std::fabs((xa[0] - xb[0]) / xb[0]) > 1e-5) throw ConfigurazioniIncompatibili(m.primo);
-  if (std::fabs((xa[na - 1] - xb[na - 1]) / xb[na - 1]) > 1e-5) throw ConfigurazioniIncompatibili(m.ultimo);
+  if (std::fabs((xa[0] - xb[0]) / xb[0]) > 1e-5)
+    throw ConfigurazioniIncompatibili(m.primo, "their radial grids start at different radii");
+  if (std::fabs((xa[na - 1] - xb[na - 1]) / xb[na - 1]) > 1e-5)
+    throw ConfigurazioniIncompatibili(m.ultimo, "their radial grids end at different radii");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "ConfigurazioniIncompatibili.h"
+#include "FileIntero.h"
 #include "InputError.h"
 #include "Sparsa3A.h"
 #include "asfhfs.h"
@@ -27,7 +28,9 @@ const char* usage =
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cout << usage << "\n";
-    return argc == 1 ? 0 : 1;
+    if (argc == 1) return 0;
+    std::cerr << "marlin: expected two configuration files, got " << argc - 1 << " items\n";
+    return 1;
   }
   try {
     asfhfs atomoA;
@@ -49,11 +52,19 @@ int main(int argc, char** argv) {
     std::cout << " chiamo dipolo \n";
     dipolo(atomoA, atomoB, DipoliPlus, DipoliMinus, DipoliZ);
     std::cout << " la routine e' passata\n";
-    DipoliPlus.scrivi("dipoliPlus.dat");
-    DipoliMinus.scrivi("dipoliMinus.dat");
-    DipoliZ.scrivi("dipoliZ.dat");
+    // The three files are written first and put in place together, so that a
+    // failure leaves the old set (or none) rather than a mixed one.
+    FileIntero plus("dipoliPlus.dat", "matrix file"), minus("dipoliMinus.dat", "matrix file"),
+        z("dipoliZ.dat", "matrix file");
+    DipoliPlus.scrivi(plus);
+    DipoliMinus.scrivi(minus);
+    DipoliZ.scrivi(z);
+    plus.conferma();
+    minus.conferma();
+    z.conferma();
   } catch (const ConfigurazioniIncompatibili& e) {
     std::cout << e.what() << std::flush;
+    std::cerr << "marlin: \"" << argv[1] << "\" and \"" << argv[2] << "\" cannot be paired: " << e.perche << "\n";
     return 1;
   } catch (const InputError& e) {
     std::cout << std::flush;

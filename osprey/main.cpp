@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Linear_Interpolation.h"
+#include "FileIntero.h"
 #include "Risolutore.h"
 #include "Sparsa3A.h"
 #include "accumulaspettro.h"
@@ -26,8 +27,9 @@ namespace {
 
 int calcola(const RigaComando& r) {
   controllaDimensioni(r);
-  if (!apribile(r.risultato)) {
-    std::cout << "problema di apertura file \n";
+  if (!scrivibile(r.risultato)) {
+    std::cout << "problema di apertura file \n" << std::flush;
+    std::cerr << "osprey: cannot create result file \"" << r.risultato << "\"\n";
     return 1;
   }
   Sparsa3A dipoli[3];
@@ -35,6 +37,8 @@ int calcola(const RigaComando& r) {
   Sparsa3A Hbase, Hex;
   componiH(Hbase, r.nh, r.basi, r.pesi.data());
   componiH(Hex, r.nh, r.eccitati, r.pesi.data());
+  controllaSimmetrica(Hbase, r.basi, "ground Hamiltonian");
+  controllaSimmetrica(Hex, r.eccitati, "excited Hamiltonian");
   Linear_Interpolation<double, double> allargamenti;
   allargamenti.read_file(r.fileallargamenti, 2, 1);
 
@@ -50,10 +54,7 @@ int calcola(const RigaComando& r) {
   accumulaspettro(dipoli, Hex, eVal, eVect, r.temp, sommapart, r.e1, r.e2, r.np, allargamenti,
                   duma.data(), ass);
   std::cout << " stampo\n";
-  if (!scrivirisultato(r.risultato, r.np, r.e1, r.e2, ass)) {
-    std::cout << "problema di apertura file \n";
-    return 1;
-  }
+  scrivirisultato(r.risultato, r.np, r.e1, r.e2, ass);
   return 0;
 }
 

@@ -1,28 +1,27 @@
 #include "scrivirisultato.h"
 
+#include <cmath>
 #include <cstdio>
-#include <unistd.h>
 
+#include "FileIntero.h"
+#include "InputError.h"
 #include "energiagriglia.h"
 
-bool apribile(const std::string& path) {
-  const bool esisteva = access(path.c_str(), F_OK) == 0;
-  FILE* f = std::fopen(path.c_str(), "a");
-  if (!f) return false;
-  std::fclose(f);
-  if (!esisteva) std::remove(path.c_str());
-  return true;
-}
-
-bool scrivirisultato(const std::string& path, int np, double e1, double e2,
+void scrivirisultato(const std::string& path, int np, double e1, double e2,
                      const std::vector<std::array<double, 3>>& ass) {
-  FILE* res = std::fopen(path.c_str(), "w");
-  if (!res) return false;
-  bool ok = true;
-  for (int ne = 0; ne < np && ok; ++ne)
-    ok = std::fprintf(res, "%e %e %e %e\n", energiagriglia(ne, np, e1, e2) * 27.2, ass[ne][0],
-                      ass[ne][1], ass[ne][2]) > 0;
-  ok = std::fclose(res) == 0 && ok;
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  std::string testo;
+  char riga[128];
+  for (int ne = 0; ne < np; ++ne) {
+    const double energia = energiagriglia(ne, np, e1, e2) * 27.2;
+    for (double v : ass[ne])
+      if (!std::isfinite(v)) {
+        std::snprintf(riga, sizeof riga, "%e", energia);
+        throw InputError("result file \"" + path + "\": the intensity at " + riga + " eV is not finite");
+      }
+    std::snprintf(riga, sizeof riga, "%e %e %e %e\n", energia, ass[ne][0], ass[ne][1], ass[ne][2]);
+    testo += riga;
+  }
+  FileIntero f(path, "result file");
+  f.scrivi(testo);
+  f.conferma();
 }

@@ -1,7 +1,12 @@
 #include "filefluorescenza.h"
 
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 
+#include <unistd.h>
+
+#include "FileIntero.h"
 #include "InputError.h"
 #include "energiagriglia.h"
 
@@ -12,19 +17,42 @@ std::string nomefluorescenza(int idipa, int idipb, double ene) {
 }
 
 void scrivifluorescenza(int idipa, int idipb, double ene, double e1, double e2, int np, const double* Res) {
+  const std::string name = nomefluorescenza(idipa, idipb, ene);
   std::string testo;
   char riga[64];
   for (int m = 0; m < np; ++m) {
     const double enemis = energiagriglia(m, np, e1, e2) + ene;
+    if (!std::isfinite(Res[m])) {
+      std::snprintf(riga, sizeof riga, "%e", enemis - ene);
+      throw InputError("output file \"" + name + "\": the intensity at " + riga +
+                       " is not finite (is the broadening too narrow, or tol below what rounding allows?)");
+    }
     std::snprintf(riga, sizeof riga, "%e %e\n", enemis - ene, Res[m]);
     testo += riga;
   }
-  const std::string name = nomefluorescenza(idipa, idipb, ene);
-  std::FILE* fout = std::fopen(name.c_str(), "w");
-  if (!fout) throw InputError("cannot create output file \"" + name + "\"");
-  const bool scritto = std::fwrite(testo.data(), 1, testo.size(), fout) == testo.size();
-  if (std::fclose(fout) != 0 || !scritto) {
-    std::remove(name.c_str());
-    throw InputError("cannot write output file \"" + name + "\"");
+  FileIntero f(name, "output file");
+  f.scrivi(testo);
+  f.conferma();
+}
+
+void controllaUscite(const RigaPelican& riga) {
+  namespace fs = std::filesystem;
+  bool cartellaVista = false;  // the current folder has taken a temporary file
+  for (int ne = 0; ne < riga.npi; ++ne) {
+    const double ene = energiagriglia(ne, riga.npi, riga.ei1, riga.ei2);
+    for (const auto& c : coppieFluorescenza) {
+      const std::string name = nomefluorescenza(c[0], c[1], ene);
+      std::error_code ec;
+      const fs::file_status st = fs::symlink_status(name, ec);
+      bool ok;
+      if (fs::is_symlink(st))
+        ok = scrivibile(name);  // the folder the link leads to counts
+      else if (fs::exists(st))
+        ok = !fs::is_directory(st) && access(name.c_str(), W_OK) == 0 && (cartellaVista || scrivibile(name));
+      else
+        ok = cartellaVista || scrivibile(name);
+      if (!ok) throw InputError("cannot create output file \"" + name + "\"");
+      cartellaVista = cartellaVista || !fs::is_symlink(st);
+    }
   }
 }

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "controllaforme.h"
+#include "filefluorescenza.h"
 #include "mappafluorescenza.h"
 #include "rigacomando.h"
 #include "sistemapelican.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   try {
     const RigaPelican riga = leggiRigaComando(argc, argv);
     controllaForme(riga);
+    controllaUscite(riga);
     SistemaPelican sistema;
     preparaSistema(riga, sistema);
     mappafluorescenza(riga, sistema);

@@ -1,6 +1,7 @@
 #include "mappafluorescenza.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "LanczosSteps.h"
 #include "energiagriglia.h"
@@ -12,9 +13,33 @@
 
 namespace {
 
-// The absorption polarisations used (D+ and D-) and the written pairs, in file order.
+// The absorption polarisations used (D+ and D-).
 constexpr int polarizzazioniAssorbimento[2] = {0, 2};
-constexpr int coppie[4][2] = {{0, 0}, {0, 1}, {2, 0}, {2, 1}};
+
+// Tally of the intermediate-state solves that ended above tol (at maxit, or
+// where rounding allows no smaller residual). Their
+// results are used as they are; the run ends with one warning on the error
+// stream, so that a map made of unconverged solves is not taken for a good one.
+struct NonConvergenti {
+  long quanti = 0, totale = 0;
+  double peggiore = 0.0;
+
+  void conta(double residuo, double tol) {
+    ++totale;
+    if (!(residuo <= tol)) {
+      ++quanti;
+      peggiore = std::max(peggiore, residuo);
+    }
+  }
+
+  void avvisa(int nit, double tol) const {
+    if (quanti == 0) return;
+    std::cout.flush();
+    std::cerr << "pelican: warning: " << quanti << " of " << totale
+              << " intermediate-state solves ended above tol = " << tol << " within maxit = " << nit
+              << " iterations (largest relative residual " << peggiore << "); their spectra are not converged\n";
+  }
+};
 
 }  // namespace
 
@@ -46,6 +71,7 @@ void mappafluorescenza(const RigaPelican& riga, SistemaPelican& s) {
   const Emissione emissione{&shiftata, shift, s.allargamentibase, riga.e1, riga.e2, riga.np};
   std::vector<double> Res(riga.np);
   std::vector<double> media[4];
+  NonConvergenti nonConvergenti;
 
   for (int ne = 0; ne < riga.npi; ++ne) {
     const double ene = energiagriglia(ne, riga.npi, riga.ei1, riga.ei2);
@@ -56,16 +82,22 @@ void mappafluorescenza(const RigaPelican& riga, SistemaPelican& s) {
       // The chains of an absorption polarisation walk as soon as its start
       // vectors exist; the spectra, which print, follow both absorption steps.
       for (int a = 0; a < 2; ++a) {
-        statointermedio(assorbimento, polarizzazioniAssorbimento[a], autovettore, enebase, ene, intermedi);
+        nonConvergenti.conta(
+            statointermedio(assorbimento, polarizzazioniAssorbimento[a], autovettore, enebase, ene, intermedi),
+            riga.tole);
         vettoriemissione(s.dipolib, intermedi, partenze, appoggio);
         cateneemissione(emissione, steps, partenze, catene[a]);
       }
       for (int c = 0; c < 4; ++c) {
-        spettroemissione(emissione, catene[coppie[c][0] / 2], coppie[c][1], enebase, ene, Res.data());
+        const auto& [assorbe, emette] = coppieFluorescenza[c];
+        spettroemissione(emissione, catene[assorbe / 2], emette, enebase, ene, Res.data());
         for (int m = 0; m < riga.np; ++m) media[c][m] += stato.peso * Res[m];
       }
     }
-    for (int c = 0; c < 4; ++c)
-      scrivifluorescenza(coppie[c][0], coppie[c][1], ene, riga.e1, riga.e2, riga.np, media[c].data());
+    for (int c = 0; c < 4; ++c) {
+      const auto& [assorbe, emette] = coppieFluorescenza[c];
+      scrivifluorescenza(assorbe, emette, ene, riga.e1, riga.e2, riga.np, media[c].data());
+    }
   }
+  nonConvergenti.avvisa(riga.nit, riga.tole);
 }

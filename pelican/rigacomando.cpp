@@ -85,6 +85,7 @@ RigaPelican leggiRigaComando(int argc, const char* const* argv) {
   r.nit = intero(argv, b + 18, "maxit");
   almeno(r.nit >= 1, b + 18, "maxit", ">= 1", argv);
   r.tole = reale(argv, b + 19, "tol");
-  almeno(r.tole > 0, b + 19, "tol", "> 0", argv);
+  // A tolerance of 1 or more is met by the zero vector: every spectrum would be 0.
+  almeno(r.tole > 0 && r.tole < 1, b + 19, "tol", "> 0 and < 1", argv);
   return r;
 }

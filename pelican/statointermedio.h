@@ -31,5 +31,7 @@ struct Assorbimento {
   double tole;  // CG relative residual
 };
 
-void statointermedio(const Assorbimento& a, int idipa, const double* autovettore, double enebase,
-                     double ene, VettoriIntermedi& v);
+// Returns the relative residual the solve ended with: above a.tole when it
+// stopped at a.nit iterations without converging (its result is used anyway).
+double statointermedio(const Assorbimento& a, int idipa, const double* autovettore, double enebase,
+                       double ene, VettoriIntermedi& v);

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include <omp.h>
@@ -74,13 +75,11 @@ const char* leggiValoreIntero(const char* p, const char* end, double& v) {
   return q;
 }
 
-struct ChiudiFile {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 LettoreMatrixMarket::LettoreMatrixMarket(const std::string& path) : path_(path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw InputError("cannot open matrix file \"" + path + "\": it is a folder");
   file_ = std::fopen(path.c_str(), "rb");
   if (!file_) throw InputError("cannot open matrix file \"" + path + "\"");
   try {
@@ -306,11 +305,8 @@ TripletteMatrice leggiMatrixMarket(const std::string& path, double factor) {
   return t;
 }
 
-void scriviMatrixMarket(const std::string& path, long rows, long cols, long entries,
+void scriviMatrixMarket(FileIntero& f, long rows, long cols, long entries,
                         const std::function<void(long j, std::vector<std::pair<int, double>>&)>& colonna) {
-  std::unique_ptr<std::FILE, ChiudiFile> f(std::fopen(path.c_str(), "wb"));
-  if (!f) throw InputError("cannot create matrix file \"" + path + "\"");
-  bool ok = true;
   std::string out;
   out.reserve(kBlocco + 256);
   out += "%%MatrixMarket matrix coordinate real general\n";
@@ -318,10 +314,13 @@ void scriviMatrixMarket(const std::string& path, long rows, long cols, long entr
   std::vector<std::pair<int, double>> voci;
   long scritte = 0;
   char tmp[96];
-  for (long j = 0; j < cols && ok; ++j) {
+  for (long j = 0; j < cols; ++j) {
     voci.clear();
     colonna(j, voci);
     for (const auto& [i, v] : voci) {
+      if (!std::isfinite(v))
+        throw InputError("matrix file \"" + f.percorso() + "\": the value at row " + std::to_string(long(i) + 1) +
+                         ", column " + std::to_string(j + 1) + " is not finite");
       char* e = std::to_chars(tmp, tmp + 24, long(i) + 1).ptr;
       *e++ = ' ';
       e = std::to_chars(e, e + 24, j + 1).ptr;
@@ -332,14 +331,10 @@ void scriviMatrixMarket(const std::string& path, long rows, long cols, long entr
     }
     scritte += long(voci.size());
     if (out.size() >= kBlocco) {
-      ok = std::fwrite(out.data(), 1, out.size(), f.get()) == out.size();
+      f.scrivi(out);
       out.clear();
     }
   }
-  if (ok) ok = std::fwrite(out.data(), 1, out.size(), f.get()) == out.size();
-  ok = (std::fclose(f.release()) == 0) && ok && scritte == entries;
-  if (!ok) {
-    std::remove(path.c_str());
-    throw InputError("cannot write matrix file \"" + path + "\" completely");
-  }
+  f.scrivi(out);
+  if (scritte != entries) throw InputError("cannot write matrix file \"" + f.percorso() + "\" completely");
 }

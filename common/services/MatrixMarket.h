@@ -7,6 +7,8 @@
 // Every error throws InputError naming the file and the line.
 #pragma once
 
+#include "FileIntero.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -82,10 +84,12 @@ private:
   long dataBytes_ = 0;   // bytes from dataOffset_ to the end of the file
 };
 
-// Writes a "real general" file of shape rows x cols whose entries come from
-// `colonna`: called for each column j in order, it appends that column's
-// (row, value) pairs, rows ascending, 0-based. Values get 17 significant digits.
-// `entries` must equal the total count. Throws InputError naming the file if it
-// cannot be written completely (a partly written file is removed). O(entries).
-void scriviMatrixMarket(const std::string& path, long rows, long cols, long entries,
+// Writes a "real general" file of shape rows x cols into `f` (see FileIntero.h;
+// the caller confirms it) whose entries come from `colonna`: called for each
+// column j in order, it appends that column's (row, value) pairs, rows
+// ascending, 0-based. Values get 17 significant digits. `entries` must equal the
+// total count. Throws InputError naming the file if it cannot be written
+// completely, or if a value is not finite (no reader would take it back).
+// O(entries).
+void scriviMatrixMarket(FileIntero& f, long rows, long cols, long entries,
                         const std::function<void(long j, std::vector<std::pair<int, double>>&)>& colonna);

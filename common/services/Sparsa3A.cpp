@@ -378,6 +378,12 @@ void Sparsa3A::dimensiona(long rows, long cols) {
 }
 
 void Sparsa3A::scrivi(const std::string& path) const {
+  FileIntero f(path, "matrix file");
+  scrivi(f);
+  f.conferma();
+}
+
+void Sparsa3A::scrivi(FileIntero& f) const {
   build();
   const SparseStorage t = trasposta(*st_);  // columns of M, rows ascending in each
   const long diag = b_ != 0.0 ? std::min(st_->rows, st_->cols) : 0;
@@ -388,7 +394,7 @@ void Sparsa3A::scrivi(const std::string& path) const {
     if (!std::binary_search(b, e, int(j))) ++entries;
   }
   const double a = a_, sh = b_;
-  scriviMatrixMarket(path, st_->rows, st_->cols, entries, [&](long j, std::vector<std::pair<int, double>>& voci) {
+  scriviMatrixMarket(f, st_->rows, st_->cols, entries, [&](long j, std::vector<std::pair<int, double>>& voci) {
     bool manca = j < diag;  // the shift still has to go on the diagonal
     for (long k = t.ptr[j]; k < t.ptr[j + 1]; ++k) {
       const int i = t.col[k];
@@ -487,7 +493,8 @@ void Sparsa3A::copiasu(MatriceSparsa*& dest) {
   dest = c;
 }
 
-int Sparsa3A::solveCGSym2menoImag(double* x, const double* r, double s, double tol, int nit, const double* x0) {
+int Sparsa3A::solveCGSym2menoImag(double* x, const double* r, double s, double tol, int nit, const double* x0,
+                                   double* residuo) {
   if (rows() != cols()) throw std::logic_error("Sparsa3A::solveCGSym2menoImag: the matrix is not square");
   const long n = rows();
   const int nt = n < 50000 ? 1 : std::max(threads, 1);
@@ -513,6 +520,7 @@ int Sparsa3A::solveCGSym2menoImag(double* x, const double* r, double s, double t
   const double rnorm = std::sqrt(rr0);
   if (rnorm == 0.0) {
     std::fill(x, x + n, 0.0);
+    if (residuo) *residuo = 0.0;
     return 0;
   }
   applica(x, q);
@@ -526,7 +534,12 @@ int Sparsa3A::solveCGSym2menoImag(double* x, const double* r, double s, double t
   const double soglia = tol * rnorm;
   int it = 0;
   for (; it < nit && std::sqrt(rr) > soglia; ++it) {
-    const double alfa = rr / applica(p, q);
+    // p A p is positive for a positive-definite operator unless p has become
+    // zero to working precision (a tolerance below what rounding allows): then
+    // no step is left to take, and dividing by it would fill x with NaN.
+    const double pq = applica(p, q);
+    if (!(pq > 0.0) || !std::isfinite(pq)) break;
+    const double alfa = rr / pq;
     double rrNuovo = 0.0;
 #pragma omp parallel for num_threads(nt) if (nt > 1) reduction(+ : rrNuovo) schedule(static)
     for (long i = 0; i < n; ++i) {
@@ -539,6 +552,7 @@ int Sparsa3A::solveCGSym2menoImag(double* x, const double* r, double s, double t
 #pragma omp parallel for num_threads(nt) if (nt > 1) schedule(static)
     for (long i = 0; i < n; ++i) p[i] = res[i] + beta * p[i];
   }
+  if (residuo) *residuo = std::sqrt(rr) / rnorm;
   return it;
 }
 

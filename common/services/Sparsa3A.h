@@ -16,6 +16,7 @@
 
 #include "MatriceSparsa.h"
 
+class FileIntero;
 struct SparseStorage;  // compressed rows plus pending entries, see Sparsa3A.cpp
 class LettoreMatrixMarket;
 
@@ -51,9 +52,14 @@ public:
   void dimensiona(long rows, long cols);
 
   // Writes the matrix a*M + b*I as "real general" Matrix Market, entries ordered by
-  // column then row, 17 significant digits. Throws InputError if the file cannot be
-  // created.
+  // column then row, 17 significant digits. The file appears whole or not at all
+  // (FileIntero.h). Throws InputError naming the file if it cannot be created or
+  // written, or if a value is not finite.
   void scrivi(const std::string& path) const;
+
+  // The same into a writer the caller confirms: several files can then be
+  // written first and put in place together.
+  void scrivi(FileIntero& f) const;
 
   // out[rows] = (a * M + b * I) in[cols]. OpenMP over rows. Cost O(nnz + rows).
   void Moltiplica(double* out, const double* in) override;
@@ -86,9 +92,14 @@ public:
   // Conjugate gradients on (A*A + s*I) x = r, A this (symmetric) operator, applying
   // A twice per iteration (A*A is never formed). Starts from x0 (may alias x), stops
   // when |r - (A*A + s)x| <= tol |r| or after nit iterations. Returns the number of
-  // iterations made. Memory O(rows); cost per iteration two products and three
-  // fused passes over the vectors, on all threads.
-  int solveCGSym2menoImag(double* x, const double* r, double s, double tol, int nit, const double* x0);
+  // iterations made; when `residuo` is not null it receives the relative residual
+  // |r - (A*A + s)x| / |r| of the recurrence at the end, so that a caller can tell
+  // a solve that stopped at nit from one that converged. It also stops when the
+  // search direction vanishes to working precision (a tol below what rounding
+  // allows), rather than divide by zero. Memory O(rows); cost per iteration two
+  // products and three fused passes over the vectors, on all threads.
+  int solveCGSym2menoImag(double* x, const double* r, double s, double tol, int nit, const double* x0,
+                          double* residuo = nullptr);
 
   long rows() const;
   long cols() const;

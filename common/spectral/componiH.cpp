@@ -1,6 +1,9 @@
 // Composition of a Hamiltonian from its weighted ingredient files.
 #include "componiH.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include "InputError.h"
@@ -28,5 +31,55 @@ void componiH(Sparsa3A& H, int nh, const std::vector<std::string>& paths, const 
   for (int i = 0; i < nh; ++i) {
     std::cout << " aggiungo il file " << paths[i] << "  con peso " << pesi[i] << "\n" << std::flush;
     H.sommaFast(paths[i], pesi[i]);
+  }
+}
+
+namespace {
+
+// The stored value at (i, j) of compressed rows, 0 when none is stored.
+double valoreIn(const long* ptr, const int* col, const double* val, long i, long j) {
+  const int* b = col + ptr[i];
+  const int* e = col + ptr[i + 1];
+  const int* q = std::lower_bound(b, e, int(j));
+  return q != e && *q == j ? val[q - col] : 0.0;
+}
+
+std::string numero(double v) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%.17g", v);
+  return t;
+}
+
+}  // namespace
+
+void controllaSimmetrica(const Sparsa3A& H, const std::vector<std::string>& paths, const std::string& nome) {
+  const long n = H.rows(), nnz = H.nnz();
+  const long* ptr = H.rowPtr();
+  const int* col = H.colIdx();
+  const double* val = H.values();
+  double massimo = 0.0;
+#pragma omp parallel for reduction(max : massimo) schedule(static)
+  for (long k = 0; k < nnz; ++k) massimo = std::max(massimo, std::fabs(val[k]));
+  const double soglia = 1e-10 * massimo;
+  // The first row holding an entry out of place (n when none).
+  long primaRiga = n;
+#pragma omp parallel for reduction(min : primaRiga) schedule(dynamic, 4096)
+  for (long i = 0; i < n; ++i)
+    for (long k = ptr[i]; k < ptr[i + 1]; ++k)
+      if (col[k] != i && !(std::fabs(val[k] - valoreIn(ptr, col, val, col[k], i)) <= soglia)) {
+        primaRiga = std::min(primaRiga, i);
+        break;
+      }
+  if (primaRiga == n) return;
+  for (long k = ptr[primaRiga]; k < ptr[primaRiga + 1]; ++k) {
+    const long j = col[k];
+    const double specchio = valoreIn(ptr, col, val, j, primaRiga);
+    if (j == primaRiga || std::fabs(val[k] - specchio) <= soglia) continue;
+    std::string files;
+    for (const std::string& p : paths) files += (files.empty() ? "" : ", ") + p;
+    throw InputError("the " + nome + " (files " + files + ") is not symmetric: entry (" +
+                     std::to_string(primaRiga + 1) + ", " + std::to_string(j + 1) + ") is " + numero(val[k]) +
+                     " but (" + std::to_string(j + 1) + ", " + std::to_string(primaRiga + 1) + ") is " +
+                     numero(specchio));
   }
 }

@@ -107,6 +107,35 @@ TEST_F(Ingredienti, IngredientShapesAreCheckedFromSizeLines) {
   }
 }
 
+// A composed Hamiltonian is accepted when it is symmetric up to rounding, and
+// refused, naming its files and the first entry out of place, when a mirror is
+// missing or differs.
+TEST_F(Ingredienti, SymmetryOfTheComposedHamiltonian) {
+  const std::string a = scrivi("A.mtx", kA), b = scrivi("B.mtx", kB);
+  const std::string quasi = scrivi("Q.mtx",
+                                   "%%MatrixMarket matrix coordinate real general\n"
+                                   "3 3 3\n1 1 1.0\n1 2 0.3\n2 1 0.30000000000001\n");
+  const std::string triangolo = scrivi("T.mtx",
+                                       "%%MatrixMarket matrix coordinate real general\n"
+                                       "3 3 3\n1 1 1.0\n3 2 0.25\n3 3 1.0\n");
+  const double pesi[] = {1.0, 0.5, 2.0};
+  testing::internal::CaptureStdout();
+  Sparsa3A buona;
+  componiH(buona, 3, {a, b, quasi}, pesi);
+  EXPECT_NO_THROW(controllaSimmetrica(buona, {a, b, quasi}, "ground Hamiltonian"));
+
+  Sparsa3A cattiva;
+  componiH(cattiva, 2, {a, triangolo}, pesi);
+  testing::internal::GetCapturedStdout();
+  try {
+    controllaSimmetrica(cattiva, {a, triangolo}, "excited Hamiltonian");
+    ADD_FAILURE() << "one triangle accepted";
+  } catch (const InputError& e) {
+    EXPECT_EQ(std::string(e.what()), "the excited Hamiltonian (files " + a + ", " + triangolo +
+                                         ") is not symmetric: entry (3, 2) is 0.125 but (2, 3) is 0");
+  }
+}
+
 // Populated exactly when the exponent exceeds -12: a level 12 temp above the
 // lowest is out, one just below is in; the weights follow the closed form.
 TEST(Termico, CutOffAndWeights) {

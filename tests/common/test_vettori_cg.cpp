@@ -67,7 +67,36 @@ TEST(ConjugateGradients, SquaredShiftedSystemMatchesDenseSolve) {
     EXPECT_LT((z - atteso).norm(), 1e-8 * atteso.norm()) << s;
   }
   Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
-  EXPECT_EQ(m.solveCGSym2menoImag(x.data(), r.data(), 0.5, 1e-12, 3, x.data()), 3) << "iteration cap";
+  double residuo = 0.0;
+  EXPECT_EQ(m.solveCGSym2menoImag(x.data(), r.data(), 0.5, 1e-12, 3, x.data(), &residuo), 3) << "iteration cap";
+  const Eigen::MatrixXd k = a * a + 0.5 * Eigen::MatrixXd::Identity(n, n);
+  EXPECT_GT(residuo, 1e-12);
+  EXPECT_NEAR(residuo, (r - k * x).norm() / r.norm(), 1e-10) << "the residual the caller is told";
+}
+
+// A tolerance no rounding can meet (a typing slip, 1e-200 for 1e-20): on a small
+// system at resonance the residual shrinks until it underflows, and the solve
+// must stop when its search direction vanishes, with the accurate answer rather
+// than NaN.
+TEST(ConjugateGradients, ToleranceBelowRoundingGivesAFiniteAnswer) {
+  for (int n : {2, 3, 4, 6})
+    for (double s : {1e-2, 1.6e-5}) {
+      Sparsa3A m;
+      Eigen::MatrixXd d;
+      simmetrica(m, d, n);
+      const double lambda = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(d).eigenvalues()(n / 2);
+      m.trasforma(1.0, -lambda);  // at resonance with one level, as the resolvent often is
+      const Eigen::MatrixXd a = d - lambda * Eigen::MatrixXd::Identity(n, n);
+      const Eigen::MatrixXd k = a * a + s * Eigen::MatrixXd::Identity(n, n);
+      const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
+      Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
+      double residuo = 1.0;
+      m.solveCGSym2menoImag(x.data(), r.data(), s, 1e-200, 2000, x.data(), &residuo);
+      const Eigen::VectorXd atteso = k.ldlt().solve(r);
+      EXPECT_TRUE(x.allFinite()) << n << " " << s;
+      EXPECT_LT(residuo, 1e-10) << n << " " << s;
+      EXPECT_LT((x - atteso).norm(), 1e-8 * atteso.norm()) << n << " " << s;
+    }
 }
 
 // Above 50 000 rows the solve's vector passes run on all threads: the residual,

@@ -154,9 +154,12 @@ TEST_F(Driver, ErrorsEndWithStatusOneAndNoFile) {
   const Caso casi[] = {
       {"assente.json", " fine lettura atomoA \n", "assente.json: cannot open for reading\n"},
       {"invalido.json", " fine lettura atomoA \n", "invalido.json: subspaces[0][0].levels[0]: ml 3 outside -l..l\n"},
-      {"b401.json", AVVIO + " problema atomoA.get_n_grille()!=atomoB.get_n_grille() in calcolaintegrali\n400\n401\n", ""},
-      {"bprimo.json", AVVIO + " problema 2  in calcolaintegrali\n", ""},
-      {"b4.json", AVVIO + " grosso problema in forze!!! atomoA.nel!=atomoB.nel \n", ""},
+      {"b401.json", AVVIO + " problema atomoA.get_n_grille()!=atomoB.get_n_grille() in calcolaintegrali\n400\n401\n",
+       "marlin: \"a.json\" and \"b401.json\" cannot be paired: their radial grids have 400 and 401 points\n"},
+      {"bprimo.json", AVVIO + " problema 2  in calcolaintegrali\n",
+       "marlin: \"a.json\" and \"bprimo.json\" cannot be paired: their radial grids start at different radii\n"},
+      {"b4.json", AVVIO + " grosso problema in forze!!! atomoA.nel!=atomoB.nel \n",
+       "marlin: \"a.json\" and \"b4.json\" cannot be paired: they have 3 and 4 electrons\n"},
   };
   for (const Caso& c : casi) {
     EXPECT_EQ(esegui("a.json " + c.b), 1) << c.b;
@@ -165,4 +168,41 @@ TEST_F(Driver, ErrorsEndWithStatusOneAndNoFile) {
     EXPECT_TRUE(nessunRisultato()) << c.b;
   }
   EXPECT_EQ(esegui("a.json bultimo.json"), 0) << out << err;
+}
+
+// The three files are one result: a failure on any of them leaves the set that
+// was there before, and no temporary file.
+TEST_F(Driver, ResultSetIsReplacedWholeOrNotAtAll) {
+  const std::vector<double> x = griglia(400, 1.0, 30.0);
+  const json sub = {{det(1, {{2, 1, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, -1}})}};
+  // A 2p -> 3d pair whose final radial functions are absurdly large.
+  json enorme = configurazione(x, 3, 2, 5, 2, {{det(1, {{3, 2, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, -1}})}});
+  for (auto& stato : enorme["radial"])
+    for (auto& p : stato["p"]) p = 1e200;  // overlaps times the dipole integral overflow to inf
+  scrivi("a.json", configurazione(x, 2, 1, 5, 2, sub));
+  scrivi("enorme.json", enorme);
+  auto vecchio = [&](const char* f) {
+    std::ifstream in(dir / f);
+    std::string t;
+    in >> t;
+    return t == "old";
+  };
+  for (const char* f : {"dipoliPlus.dat", "dipoliMinus.dat"}) std::ofstream(dir / f) << "old";
+
+  fs::create_directory(dir / "dipoliZ.dat");
+  EXPECT_EQ(esegui("a.json a.json"), 1);
+  EXPECT_NE(err.find("\"dipoliZ.dat\""), std::string::npos) << err;
+  fs::remove(dir / "dipoliZ.dat");
+  std::ofstream(dir / "dipoliZ.dat") << "old";
+
+  EXPECT_EQ(esegui("a.json enorme.json"), 1);
+  EXPECT_NE(err.find("is not finite"), std::string::npos) << err;
+
+  for (const char* f : {"dipoliPlus.dat", "dipoliMinus.dat", "dipoliZ.dat"}) EXPECT_TRUE(vecchio(f)) << f;
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename().string().rfind("dipoli", 0) == 0;
+  EXPECT_EQ(files, 3);
+
+  ASSERT_EQ(esegui("a.json a.json"), 0) << err;
+  for (const char* f : {"dipoliPlus.dat", "dipoliMinus.dat", "dipoliZ.dat"}) EXPECT_FALSE(vecchio(f)) << f;
 }

@@ -4,6 +4,8 @@
 
 #include "aiuti.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // A consistent set of small inputs: ground size 4, excited size 6.
@@ -41,6 +43,12 @@ TEST(OspreyErrori, MismatchedOrMissingFilesAreNamedAndLeaveNoResult) {
       {"missing dipole file", [](const prova::Cartella& d) { std::filesystem::remove(d / "dp"); }, {"dp"}},
       {"malformed ground ingredient", [](const prova::Cartella& d) { std::ofstream(d / "hb") << "%%MatrixMarket matrix coordinate real general\n4 4 1\n1 9 2.0\n"; },
        {"hb"}},
+      {"ground ingredient holding one triangle in general form",
+       [&g](const prova::Cartella& d) {
+         const Eigen::MatrixXd h = prova::simmetricaCasuale(4, 1.0, 1.0, g);
+         prova::scriviMatrice(d / "hb", Eigen::MatrixXd(h.triangularView<Eigen::Lower>()));
+       },
+       {"ground Hamiltonian (files hb) is not symmetric"}},
       {"broadening table out of order", [](const prova::Cartella& d) { prova::scriviTabella(d / "tab", {{1.0, 0.1}, {0.0, 0.1}}); },
        {"tab"}},
   };
@@ -74,12 +82,40 @@ TEST(OspreyErrori, DifferentIngredientSizesOfOneHamiltonianAreRefused) {
 TEST(OspreyErrori, UnopenableResultFileStopsBeforeWorkAndGoodRunEndsWithZero) {
   prova::Cartella dir;
   scriviInsieme(dir);
-  const prova::Esito e = prova::esegui(dir, riga("nodir/out"));
-  EXPECT_EQ(e.stato, 1);
-  EXPECT_EQ(e.out, "Hello, World!\nproblema di apertura file \n");
+  fs::create_directory(dir / "cartella");
+  for (const std::string& cattivo : {"nodir/out", "cartella"}) {
+    const prova::Esito e = prova::esegui(dir, riga(cattivo));
+    EXPECT_EQ(e.stato, 1);
+    EXPECT_EQ(e.out, "Hello, World!\nproblema di apertura file \n");
+    EXPECT_EQ(e.err, "osprey: cannot create result file \"" + cattivo + "\"\n");
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "cartella"));
 
   const prova::Esito buono = prova::esegui(dir, riga("out"));
   EXPECT_EQ(buono.stato, 0) << buono.err;
   EXPECT_EQ(prova::leggiRisultato(dir / "out").size(), 20u);
   EXPECT_FALSE(prova::esiste(dir / "risultato"));
+
+  // A result named through a link lands in the linked file; the link stays.
+  fs::create_symlink(dir / "cartella/vero", dir / "collegamento");
+  EXPECT_EQ(prova::esegui(dir, riga("collegamento")).stato, 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "collegamento"));
+  EXPECT_EQ(prova::leggiRisultato(dir / "cartella/vero").size(), 20u);
+}
+
+// An excited Hamiltonian that overflows (a weight of 1e308 on a matrix with
+// entries above 1) gives intensities that are not numbers: the run fails naming
+// the result file, and an old result stays as it was.
+TEST(OspreyErrori, SpectrumThatIsNotFiniteIsNotWritten) {
+  prova::Cartella dir;
+  scriviInsieme(dir);
+  prova::scriviMatrice(dir / "zero", Eigen::MatrixXd::Zero(4, 4));
+  prova::scriviMatrice(dir / "grande", 4.0 * Eigen::MatrixXd::Identity(6, 6));
+  std::ofstream(dir / "risultato") << "old\n";
+  const prova::Esito e = prova::esegui(dir, {"dp", "dz", "dm", "2", "hb", "1", "zero", "1e308", "hx", "grande", "0.5",
+                                             "0.01", "-1", "3", "20", "tab"});
+  EXPECT_EQ(e.stato, 1);
+  EXPECT_NE(e.err.find("result file \"risultato\": the intensity at"), std::string::npos) << e.err;
+  EXPECT_NE(e.err.find("is not finite"), std::string::npos) << e.err;
+  EXPECT_EQ(prova::leggiFile(dir / "risultato"), "old\n");
 }

@@ -135,7 +135,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ItemCattivo{16, "0", "item 16 (npi)"}, ItemCattivo{16, "2x", "item 16 (npi)"},
                       ItemCattivo{18, "", "item 18 (e2)"}, ItemCattivo{19, "0", "item 19 (np)"},
                       ItemCattivo{19, "99999999999", "item 19 (np)"}, ItemCattivo{22, "0", "item 22 (maxit)"},
-                      ItemCattivo{23, "0", "item 23 (tol)"}, ItemCattivo{23, "-1e-9", "item 23 (tol)"}));
+                      ItemCattivo{23, "0", "item 23 (tol)"}, ItemCattivo{23, "-1e-9", "item 23 (tol)"},
+                      ItemCattivo{23, "1", "item 23 (tol)"}));
+
+// Solves cut short by maxit are used as they are (the map is still written), and
+// the run says so once, on the error stream.
+TEST(RigaPelican, UnconvergedSolvesAreUsedWithOneWarning) {
+  Cartella c;
+  std::vector<std::string> items = scriviMappa(c, mappaPiccola());
+  items[21] = "1";
+  const Esito e = pelican(c.dir, items);
+  EXPECT_EQ(e.status, 0) << e.err;
+  EXPECT_EQ(e.err.rfind("pelican: warning: 4 of 4 intermediate-state solves ended above tol = 1e-12", 0), 0u) << e.err;
+  EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), 1) << e.err;
+  EXPECT_EQ(fluorescenze(c).size(), 8u);
+
+  items[21] = "20000";
+  const Esito buono = pelican(c.dir, items);
+  EXPECT_EQ(buono.status, 0);
+  EXPECT_EQ(buono.err, "");
+}
 
 TEST(RigaPelican, TooFewItemsAreRefused) {
   Cartella c;
@@ -211,6 +230,13 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::create_directory(c / nomeFile(0, 0, 0.5));
                       return nomeFile(0, 0, 0.5);
                     },
-                    false}));
+                    true},
+        // The last file of the run: refused before the first energy's files are written.
+        FileCattivo{"last_output_cannot_be_created",
+                    [](const Cartella& c, std::vector<std::string>&) {
+                      fs::create_directory(c / nomeFile(2, 1, -0.25));
+                      return nomeFile(2, 1, -0.25);
+                    },
+                    true}));
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "fichier.h"
 
+#include <filesystem>
+
 #include "InputError.h"
 
 short fichier::aprilecture(const std::string& path) {
   chiudi();
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw InputError(path + ": cannot open for reading, it is a folder");
   file.open(path, std::ios::in | std::ios::binary);
   if (!file.is_open()) throw InputError(path + ": cannot open for reading");
   nome = path;

@@ -1,0 +1,127 @@
+#include "FileIntero.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "InputError.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The path finally written: symbolic links followed, also a dangling one (whose
+// file is then made), the rest left as the caller wrote it.
+std::string seguiCollegamenti(const std::string& path) {
+  fs::path p = path;
+  std::error_code ec;
+  for (int salti = 0; salti < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++salti) {
+    const fs::path dove = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = dove.is_absolute() ? dove : p.parent_path() / dove;
+  }
+  return p.string();
+}
+
+// Permissions of a new file: 0666 less the process's umask.
+mode_t permessiNuovo() {
+  const mode_t m = umask(0);
+  umask(m);
+  return 0666 & ~m;
+}
+
+// Makes "<bersaglio>.XXXXXX" with the given permissions; returns its descriptor
+// (or -1) and its name in `nome`.
+int creaTemporaneo(const std::string& bersaglio, mode_t permessi, std::string& nome) {
+  std::vector<char> modello(bersaglio.begin(), bersaglio.end());
+  for (char c : std::string(".XXXXXX")) modello.push_back(c);
+  modello.push_back('\0');
+  const int fd = mkstemp(modello.data());
+  if (fd < 0) return -1;
+  nome = modello.data();
+  if (fchmod(fd, permessi) != 0) {
+    close(fd);
+    unlink(nome.c_str());
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+FileIntero::FileIntero(const std::string& path, const std::string& cosa)
+    : path_(path), cosa_(cosa), bersaglio_(seguiCollegamenti(path)) {
+  struct stat st;
+  const bool esiste = stat(bersaglio_.c_str(), &st) == 0;
+  if (esiste && S_ISDIR(st.st_mode)) throw InputError("cannot create " + cosa_ + " \"" + path_ + "\": it is a folder");
+  // A file its owner has made read-only is not replaced behind their back.
+  if (esiste && access(bersaglio_.c_str(), W_OK) != 0) throw InputError("cannot create " + cosa_ + " \"" + path_ + "\"");
+  if (esiste && !S_ISREG(st.st_mode)) {
+    fd_ = open(bersaglio_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  } else {
+    fd_ = creaTemporaneo(bersaglio_, esiste ? (st.st_mode & 07777) : permessiNuovo(), temporaneo_);
+  }
+  if (fd_ < 0) throw InputError("cannot create " + cosa_ + " \"" + path_ + "\"");
+}
+
+FileIntero::~FileIntero() {
+  if (fd_ >= 0) close(fd_);
+  if (!temporaneo_.empty()) unlink(temporaneo_.c_str());
+}
+
+void FileIntero::fallito() {
+  close(fd_);
+  fd_ = -1;
+  if (!temporaneo_.empty()) unlink(temporaneo_.c_str());
+  temporaneo_.clear();
+  throw InputError("cannot write " + cosa_ + " \"" + path_ + "\" completely");
+}
+
+void FileIntero::scrivi(const char* dati, std::size_t n) {
+  if (fd_ < 0) fallito();
+  while (n > 0) {
+    const ssize_t w = write(fd_, dati, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) fallito();
+    dati += w;
+    n -= std::size_t(w);
+  }
+}
+
+void FileIntero::conferma() {
+  if (fd_ < 0) return;
+  if (close(fd_) != 0) {
+    fd_ = -1;
+    if (!temporaneo_.empty()) unlink(temporaneo_.c_str());
+    temporaneo_.clear();
+    throw InputError("cannot write " + cosa_ + " \"" + path_ + "\" completely");
+  }
+  fd_ = -1;
+  if (temporaneo_.empty()) return;
+  if (std::rename(temporaneo_.c_str(), bersaglio_.c_str()) != 0) {
+    unlink(temporaneo_.c_str());
+    temporaneo_.clear();
+    throw InputError("cannot write " + cosa_ + " \"" + path_ + "\" completely");
+  }
+  temporaneo_.clear();
+}
+
+bool scrivibile(const std::string& path) {
+  const std::string bersaglio = seguiCollegamenti(path);
+  struct stat st;
+  if (stat(bersaglio.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) || access(bersaglio.c_str(), W_OK) != 0) return false;
+    if (!S_ISREG(st.st_mode)) return true;
+  }
+  std::string nome;
+  const int fd = creaTemporaneo(bersaglio, 0600, nome);
+  if (fd < 0) return false;
+  close(fd);
+  unlink(nome.c_str());
+  return true;
+}

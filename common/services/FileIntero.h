@@ -1,0 +1,54 @@
+// FileIntero: a result file that appears whole or not at all.
+//
+// The bytes go to a temporary file beside the target ("<target>.XXXXXX", made
+// with the target's permissions, or those of a new file); conferma() closes it
+// and renames it onto the target in one step. Until then the target keeps its
+// old content; a writer destroyed without conferma() (an error, an exception)
+// removes its temporary file and nothing else. So a failed run never leaves a
+// half-written file, and never removes a file it did not make.
+//
+// A target its owner cannot write is refused, as an ordinary open would refuse
+// it. A symbolic link is followed: the file it points to is replaced, the link
+// stays. A target that exists and is not a regular file (a terminal, a pipe,
+// /dev/null) cannot be replaced and is written in place.
+//
+// `cosa` names the kind of file in messages ("matrix file", "output file"): the
+// constructor throws InputError "cannot create <cosa> \"<path>\"" and scrivi()
+// or conferma() throw "cannot write <cosa> \"<path>\" completely". Cost: the
+// writes themselves, plus one rename.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class FileIntero {
+public:
+  FileIntero(const std::string& path, const std::string& cosa);
+  ~FileIntero();
+  FileIntero(const FileIntero&) = delete;
+  FileIntero& operator=(const FileIntero&) = delete;
+
+  // Appends n bytes.
+  void scrivi(const char* dati, std::size_t n);
+  void scrivi(const std::string& testo) { scrivi(testo.data(), testo.size()); }
+
+  // Closes the file and puts it in place of the target. After it the writer
+  // holds nothing; a second call does nothing.
+  void conferma();
+
+  const std::string& percorso() const { return path_; }
+
+private:
+  [[noreturn]] void fallito();
+
+  std::string path_;       // as the caller named it, for messages
+  std::string cosa_;
+  std::string bersaglio_;  // the file finally written (links followed)
+  std::string temporaneo_; // empty when writing the target in place
+  int fd_ = -1;
+};
+
+// True when a FileIntero for `path` can be made: the folder of the (link-
+// followed) target accepts a new file, and the target, if it exists, is not a
+// folder and is writable. Creates and removes only a temporary file of its own. O(1).
+bool scrivibile(const std::string& path);

@@ -1,0 +1,121 @@
+// FileIntero: a file appears whole or not at all, links are followed, special
+// files are written in place, and a failure removes nothing but its own
+// temporary file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "FileIntero.h"
+#include "InputError.h"
+#include "cartella_temporanea.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string leggi(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int quantiFile(const CartellaTemporanea& c) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(c.percorso())) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(FileIntero, TargetKeepsItsOldContentUntilConfirmed) {
+  CartellaTemporanea c("fileintero");
+  const std::string p = c / "risultato";
+  std::ofstream(p) << "old";
+  chmod(p.c_str(), 0640);
+  {
+    FileIntero f(p, "result file");
+    f.scrivi("new ");
+    EXPECT_EQ(leggi(p), "old");
+    f.scrivi(std::string("content"));
+    f.conferma();
+  }
+  EXPECT_EQ(leggi(p), "new content");
+  struct stat st;
+  ASSERT_EQ(stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file's permissions carry over
+  EXPECT_EQ(quantiFile(c), 1);
+
+  {
+    FileIntero f(p, "result file");
+    f.scrivi("half");
+  }  // an error before conferma: no temporary file, old content
+  EXPECT_EQ(leggi(p), "new content");
+  EXPECT_EQ(quantiFile(c), 1);
+
+  {
+    FileIntero f(c / "nuovo", "result file");
+  }
+  EXPECT_FALSE(fs::exists(c / "nuovo"));
+}
+
+TEST(FileIntero, LinkIsFollowedAndKept) {
+  CartellaTemporanea c("fileintero");
+  fs::create_directory(c / "altrove");
+  std::ofstream(c / "altrove/vero") << "old";
+  fs::create_symlink(c / "altrove/vero", c / "collegamento");
+  FileIntero f(c / "collegamento", "result file");
+  f.scrivi("new");
+  f.conferma();
+  EXPECT_TRUE(fs::is_symlink(c / "collegamento"));
+  EXPECT_EQ(leggi(c / "altrove/vero"), "new");
+  EXPECT_EQ(quantiFile(c), 2);
+}
+
+TEST(FileIntero, SpecialFileIsWrittenInPlaceAndNeverRemoved) {
+  {
+    FileIntero f("/dev/null", "result file");
+    f.scrivi("discarded");
+    f.conferma();
+  }
+  {
+    FileIntero f("/dev/null", "result file");
+    f.scrivi("discarded");
+  }
+  struct stat st;
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_TRUE(scrivibile("/dev/null"));
+}
+
+TEST(FileIntero, FolderOrMissingFolderIsRefusedByName) {
+  CartellaTemporanea c("fileintero");
+  fs::create_directory(c / "cartella");
+  for (const std::string& p : {c / "cartella", c / "manca/file"}) {
+    EXPECT_FALSE(scrivibile(p)) << p;
+    try {
+      FileIntero f(p, "result file");
+      ADD_FAILURE() << p;
+    } catch (const InputError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("cannot create result file \"" + p + "\"", 0), 0u) << e.what();
+    }
+  }
+  EXPECT_TRUE(scrivibile(c / "nuovo"));
+  EXPECT_EQ(quantiFile(c), 1);
+}
+
+// A full device: the write fails, is reported by name, and the device stays.
+TEST(FileIntero, WriteFailureIsReported) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  FileIntero f("/dev/full", "result file");
+  EXPECT_THROW(
+      {
+        f.scrivi(std::string(1 << 16, 'x'));
+        f.conferma();
+      },
+      InputError);
+  EXPECT_TRUE(fs::exists("/dev/full"));
+}
