@@ -9,6 +9,7 @@
 // error (no output file is written then).
 #include <exception>
 #include <iostream>
+#include <new>
 
 #include "ConfigurazioniIncompatibili.h"
 #include "FileIntero.h"
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
   } catch (const InputError& e) {
     std::cout << std::flush;
     std::cerr << e.what() << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    std::cerr << "marlin: out of memory: the matrices or the energy grids of this run are too large for this machine\n";
     return 1;
   } catch (const std::exception& e) {  // a failure inside the services (memory, a solver that did not converge)
     std::cout << std::flush;

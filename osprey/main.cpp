@@ -9,6 +9,7 @@
 #include <array>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <vector>
 
 #include "Linear_Interpolation.h"
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
     const int stato = calcola(riga);
     std::cout.flush();
     return stato;
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    std::cerr << "osprey: out of memory: the matrices or the energy grids of this run are too large for this machine\n";
+    return 1;
   } catch (const std::exception& e) {  // InputError for bad input, anything else from the services
     std::cout.flush();
     std::cerr << "osprey: " << e.what() << "\n";

@@ -5,6 +5,7 @@
 // Exit status 0 for a normal end and for the bare help, 1 for any error.
 #include <exception>
 #include <iostream>
+#include <new>
 
 #include "controllaforme.h"
 #include "filefluorescenza.h"
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
   } catch (const InputError& e) {
     std::cout.flush();
     std::cerr << "pelican: " << e.what() << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    std::cerr << "pelican: out of memory: the matrices or the energy grids of this run are too large for this machine\n";
     return 1;
   } catch (const std::exception& e) {  // a failure inside the services (memory, a solver that did not converge)
     std::cout.flush();

@@ -119,3 +119,15 @@ TEST(OspreyErrori, SpectrumThatIsNotFiniteIsNotWritten) {
   EXPECT_NE(e.err.find("is not finite"), std::string::npos) << e.err;
   EXPECT_EQ(prova::leggiFile(dir / "risultato"), "old\n");
 }
+
+// A grid too large for the memory the run may use ends with a plain message.
+TEST(OspreyErrori, OutOfMemoryIsSaidPlainly) {
+  prova::Cartella dir;
+  scriviInsieme(dir);
+  std::vector<std::string> items = riga();
+  items[11] = "2147483647";  // np: 51 GB of intensities
+  const prova::Esito e = prova::esegui(dir, items, "ulimit -v 4000000 &&");
+  EXPECT_EQ(e.stato, 1);
+  EXPECT_EQ(e.err, "osprey: out of memory: the matrices or the energy grids of this run are too large for this machine\n");
+  EXPECT_FALSE(prova::esiste(dir / "risultato"));
+}
