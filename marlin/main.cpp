@@ -6,7 +6,7 @@
 // spherical components of the dipole operator, rows = determinants of B, columns =
 // determinants of A, to "dipoliPlus.dat", "dipoliMinus.dat" and "dipoliZ.dat" in the
 // current directory. Exit status 0 on success and for the bare usage run, 1 on any
-// error (no output file is written then).
+// error (no output file is written then; the files of an earlier run stay as they were).
 #include <exception>
 #include <iostream>
 #include <new>

@@ -12,8 +12,8 @@
 #include <new>
 #include <vector>
 
-#include "Linear_Interpolation.h"
 #include "FileIntero.h"
+#include "Linear_Interpolation.h"
 #include "Risolutore.h"
 #include "Sparsa3A.h"
 #include "accumulaspettro.h"

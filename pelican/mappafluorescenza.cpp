@@ -17,9 +17,9 @@ namespace {
 constexpr int polarizzazioniAssorbimento[2] = {0, 2};
 
 // Tally of the intermediate-state solves that ended above tol (at maxit, or
-// where rounding allows no smaller residual). Their
-// results are used as they are; the run ends with one warning on the error
-// stream, so that a map made of unconverged solves is not taken for a good one.
+// where rounding allows no smaller residual). Their results are used as they
+// are; the run ends with one warning on the error stream, so that a map made of
+// unconverged solves is not taken for a good one.
 struct NonConvergenti {
   long quanti = 0, totale = 0;
   double peggiore = 0.0;

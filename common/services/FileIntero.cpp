@@ -41,7 +41,7 @@ int creaTemporaneo(const std::string& bersaglio, mode_t permessi, std::string& n
   std::vector<char> modello(bersaglio.begin(), bersaglio.end());
   for (char c : std::string(".XXXXXX")) modello.push_back(c);
   modello.push_back('\0');
-  const int fd = mkstemp(modello.data());
+  const int fd = mkostemp(modello.data(), O_CLOEXEC);
   if (fd < 0) return -1;
   nome = modello.data();
   if (fchmod(fd, permessi) != 0) {
@@ -69,16 +69,17 @@ FileIntero::FileIntero(const std::string& path, const std::string& cosa)
   if (fd_ < 0) throw InputError("cannot create " + cosa_ + " \"" + path_ + "\"");
 }
 
-FileIntero::~FileIntero() {
-  if (fd_ >= 0) close(fd_);
-  if (!temporaneo_.empty()) unlink(temporaneo_.c_str());
-}
+FileIntero::~FileIntero() { scarta(); }
 
-void FileIntero::fallito() {
-  close(fd_);
+void FileIntero::scarta() {
+  if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!temporaneo_.empty()) unlink(temporaneo_.c_str());
   temporaneo_.clear();
+}
+
+void FileIntero::fallito() {
+  scarta();
   throw InputError("cannot write " + cosa_ + " \"" + path_ + "\" completely");
 }
 
@@ -95,19 +96,10 @@ void FileIntero::scrivi(const char* dati, std::size_t n) {
 
 void FileIntero::conferma() {
   if (fd_ < 0) return;
-  if (close(fd_) != 0) {
-    fd_ = -1;
-    if (!temporaneo_.empty()) unlink(temporaneo_.c_str());
-    temporaneo_.clear();
-    throw InputError("cannot write " + cosa_ + " \"" + path_ + "\" completely");
-  }
+  const int fd = fd_;
   fd_ = -1;
-  if (temporaneo_.empty()) return;
-  if (std::rename(temporaneo_.c_str(), bersaglio_.c_str()) != 0) {
-    unlink(temporaneo_.c_str());
-    temporaneo_.clear();
-    throw InputError("cannot write " + cosa_ + " \"" + path_ + "\" completely");
-  }
+  if (close(fd) != 0 || (!temporaneo_.empty() && std::rename(temporaneo_.c_str(), bersaglio_.c_str()) != 0))
+    fallito();
   temporaneo_.clear();
 }
 

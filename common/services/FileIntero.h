@@ -39,7 +39,8 @@ public:
   const std::string& percorso() const { return path_; }
 
 private:
-  [[noreturn]] void fallito();
+  void scarta();             // closes, and removes the temporary file
+  [[noreturn]] void fallito();  // scarta(), then throws "cannot write ..."
 
   std::string path_;       // as the caller named it, for messages
   std::string cosa_;
