@@ -50,11 +50,12 @@ void mappafluorescenza(const RigaPelican& riga, SistemaPelican& s) {
   const size_t n1 = static_cast<size_t>(s.Hex.dim);
   const size_t n2 = static_cast<size_t>(s.Hbase2.dim);
   VettoriIntermedi intermedi{std::vector<double>(n1), std::vector<double>(n1), std::vector<double>(n1)};
-  VettoriEmissione partenze;
-  for (int b = 0; b < 2; ++b) {
-    partenze.dumbr[b].assign(n2, 0.0);
-    partenze.dumbi[b].assign(n2, 0.0);
-  }
+  VettoriEmissione partenze[2];  // [absorption polarisation]
+  for (VettoriEmissione& p : partenze)
+    for (int b = 0; b < 2; ++b) {
+      p.dumbr[b].assign(n2, 0.0);
+      p.dumbi[b].assign(n2, 0.0);
+    }
   CateneEmissione catene[2];
   std::vector<double> appoggio(n2);
 
@@ -79,15 +80,16 @@ void mappafluorescenza(const RigaPelican& riga, SistemaPelican& s) {
     for (const StatoAccettato& stato : stati) {
       const double enebase = s.eVal(stato.k, 0);
       const double* autovettore = &s.eVect(0, stato.k);
-      // The chains of an absorption polarisation walk as soon as its start
-      // vectors exist; the spectra, which print, follow both absorption steps.
+      // Both absorption steps first, then the eight chains of their start vectors
+      // in one walk (one pass over the matrix per step); the spectra, which
+      // print, follow.
       for (int a = 0; a < 2; ++a) {
         nonConvergenti.conta(
             statointermedio(assorbimento, polarizzazioniAssorbimento[a], autovettore, enebase, ene, intermedi),
             riga.tole);
-        vettoriemissione(s.dipolib, intermedi, partenze, appoggio);
-        cateneemissione(emissione, steps, partenze, catene[a]);
+        vettoriemissione(s.dipolib, intermedi, partenze[a], appoggio);
       }
+      cateneemissione(emissione, steps, partenze, catene);
       for (int c = 0; c < 4; ++c) {
         const auto& [assorbe, emette] = coppieFluorescenza[c];
         spettroemissione(emissione, catene[assorbe / 2], emette, enebase, ene, Res.data());

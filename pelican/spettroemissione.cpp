@@ -32,16 +32,23 @@ void passata(const Emissione& e, const CateneEmissione& catene, int c, double en
 
 }  // namespace
 
-void cateneemissione(const Emissione& e, LanczosSteps& steps, const VettoriEmissione& partenze,
-                     CateneEmissione& catene) {
-  const double* v[4] = {partenze.dumbr[0].data(), partenze.dumbi[0].data(), partenze.dumbr[1].data(),
-                        partenze.dumbi[1].data()};
+void cateneemissione(const Emissione& e, LanczosSteps& steps, const VettoriEmissione (&partenze)[2],
+                     CateneEmissione (&catene)[2]) {
+  const double* v[8];
+  for (int a = 0; a < 2; ++a)
+    for (int b = 0; b < 2; ++b) {
+      v[4 * a + 2 * b] = partenze[a].dumbr[b].data();
+      v[4 * a + 2 * b + 1] = partenze[a].dumbi[b].data();
+    }
   steps.setNoOldDiags();
-  steps.passeggiaBlocco(passiLanczos, 4, v);
-  const std::size_t n = static_cast<std::size_t>(4) * passiLanczos;
-  catene.alpha.assign(steps.alpha.begin(), steps.alpha.begin() + n);
-  catene.beta.assign(steps.beta.begin(), steps.beta.begin() + n);
-  for (int c = 0; c < 4; ++c) catene.modulo2[c] = scalare(v[c], v[c], e.shiftata->dim);
+  steps.passeggiaBlocco(passiLanczos, 8, v);
+  for (int a = 0; a < 2; ++a) {
+    const double* alpha = steps.alphaCatena(4 * a);
+    const double* beta = steps.betaCatena(4 * a);
+    catene[a].alpha.assign(alpha, alpha + 4 * passiLanczos);
+    catene[a].beta.assign(beta, beta + 4 * passiLanczos);
+    for (int c = 0; c < 4; ++c) catene[a].modulo2[c] = scalare(v[4 * a + c], v[4 * a + c], e.shiftata->dim);
+  }
 }
 
 void spettroemissione(const Emissione& e, const CateneEmissione& catene, int b, double enebase, double ene,

@@ -37,11 +37,12 @@ struct CateneEmissione {
   double modulo2[4] = {};           // squared norm of each start vector
 };
 
-// Walks the four chains of `partenze` together with the run's engine `steps`
-// (attached to e.shiftata) and keeps their coefficients. Prints nothing.
-// Cost: 250 passes over the matrix with four vectors each.
-void cateneemissione(const Emissione& e, LanczosSteps& steps, const VettoriEmissione& partenze,
-                     CateneEmissione& catene);
+// Walks the eight chains of both absorption polarisations together with the
+// run's engine `steps` (attached to e.shiftata): catene[a] receives the chains
+// of partenze[a], the same numbers as walks of four or one at a time. Prints
+// nothing. Cost: 250 passes over the matrix with eight vectors each.
+void cateneemissione(const Emissione& e, LanczosSteps& steps, const VettoriEmissione (&partenze)[2],
+                     CateneEmissione (&catene)[2]);
 
 // Fills Res[0..np-1] with the spectrum of emission polarisation b from the chains
 // of `catene`. Prints the " ne = " and width lines of both chains, " Old Diag",

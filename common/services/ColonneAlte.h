@@ -40,7 +40,7 @@ Eigen::MatrixXd combinazione(const Eigen::Ref<const Eigen::MatrixXd>& A, const E
 Eigen::MatrixXd matriceAlta(Eigen::Index rows, Eigen::Index cols);
 
 // HX(:, primo : primo + quante) = H X(:, primo : primo + quante) by block
-// products of up to eight columns (one pass over H's coefficients per four
+// products of up to eight columns (one pass over H's coefficients per eight
 // columns). Requires X and HX with H.cols() and H.rows() rows and at least
 // primo + quante columns.
 void applicaColonne(Sparsa3A& H, const Eigen::MatrixXd& X, Eigen::MatrixXd& HX, int primo, int quante);

@@ -16,7 +16,7 @@
 // (as in LOBPCG) and the preconditioned residuals of the unconverged pairs
 // (Olsen's correction with M = diag(d_i - theta), d_i - theta kept above 1e-3
 // of the spectral width). H is applied to the new vectors as block products,
-// one pass over its coefficients per four vectors. Memory 6 nev dim doubles
+// one pass over its coefficients per eight vectors. Memory 6 nev dim doubles
 // (the space and its products). The start block is the unit vectors of the nev
 // lowest diagonal entries after the k lowest (k = pairs in V), plus a random
 // part (seed `seme`) so that it overlaps every copy of a degenerate level.

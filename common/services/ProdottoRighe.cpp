@@ -58,9 +58,9 @@ void righeBlocco(const long* ptr, const int* col, const double* val, long r0, lo
     for (int c = 0; c < NV; ++c) dots[c] += d[c];
 }
 
-// Stride of the interleaved copy for NV vectors: NV, or 4 for three vectors so
-// that each entry's group fills a whole four-wide register.
-constexpr int passo(int nv) { return nv == 3 ? 4 : nv; }
+// Stride of the interleaved copy for NV vectors: 2, 4 or 8, the smallest that
+// holds them, so that each entry's group fills a whole register.
+constexpr int passo(int nv) { return nv <= 2 ? nv : nv <= 4 ? 4 : 8; }
 
 // xi[j * S + c] = in[c][j] for j < cols (and 0 in a padding lane). O(nv cols).
 template <int NV, int S>
@@ -107,15 +107,21 @@ void bloccoFisso(const RigheCompresse& m, int nt, double* const* out, const doub
 void prodottoRighe(const RigheCompresse& m, int nt, double* const* out, const double* const* in,
                    const double* fattore, const double* spostamento, int nv, long diag, double* dots,
                    std::vector<double>& intreccio) {
-  for (int c = 0; c < nv; c += 4) {
-    const int k = std::min(4, nv - c);
+  for (int c = 0; c < nv; c += 8) {
+    const int k = std::min(8, nv - c);
     auto gruppo = [&](auto conta) {
       bloccoFisso<decltype(conta)::value>(m, nt, out + c, in + c, intreccio, fattore + c, spostamento + c, diag,
                                          dots ? dots + c : nullptr);
     };
-    if (k == 1) gruppo(std::integral_constant<int, 1>());
-    else if (k == 2) gruppo(std::integral_constant<int, 2>());
-    else if (k == 3) gruppo(std::integral_constant<int, 3>());
-    else gruppo(std::integral_constant<int, 4>());
+    switch (k) {
+      case 1: gruppo(std::integral_constant<int, 1>()); break;
+      case 2: gruppo(std::integral_constant<int, 2>()); break;
+      case 3: gruppo(std::integral_constant<int, 3>()); break;
+      case 4: gruppo(std::integral_constant<int, 4>()); break;
+      case 5: gruppo(std::integral_constant<int, 5>()); break;
+      case 6: gruppo(std::integral_constant<int, 6>()); break;
+      case 7: gruppo(std::integral_constant<int, 7>()); break;
+      default: gruppo(std::integral_constant<int, 8>()); break;
+    }
   }
 }

@@ -2,16 +2,16 @@
 // vectors, on all threads,
 //   out[c][i] = fattore[c] * (M in[c])_i + spostamento[c] * in[c][i]   (the second
 //   term for i < diag only),   dots[c] = sum over i < diag of in[c][i] out[c][i],
-// for c < nv <= 8; dots may be null when the dot products are not wanted. The
-// vectors go through in groups of at most four, one pass over the coefficients
+// for c < nv; dots may be null when the dot products are not wanted. The
+// vectors go through in groups of at most eight, one pass over the coefficients
 // per group. Threads take contiguous row ranges balanced by stored entries plus
 // one per row; with nt = 1 the product is serial.
-// Cost: O(nv (nnz + rows)) flops, ceil(nv / 4) passes over the matrix.
+// Cost: O(nv (nnz + rows)) flops, ceil(nv / 8) passes over the matrix.
 //
-// A group of two or more vectors is first copied, interleaved, into `intreccio`
-// (grown to at most 4 cols doubles, then reused): each row term then finds the
-// entries of all the group's vectors in one cache line. The copy costs one
-// sweep over the group's vectors.
+// A group of two or more vectors is first copied, interleaved with stride 2, 4
+// or 8, into `intreccio` (grown to at most 8 cols doubles, then reused): each
+// row term then finds the entries of all the group's vectors in one cache line.
+// The copy costs one sweep over the group's vectors.
 //
 // A vector's result does not depend on the group it is in, nor on nt (the
 // dot products excepted, whose partial sums are added per thread).

@@ -17,11 +17,12 @@
 // sums 2, 3 are the lanes of two 128-bit registers: two column indices come in
 // one 64-bit load and the two vector entries are loaded into a register's
 // halves, which saves a third of the loads of the scalar loop (hardware gathers
-// issue one load per lane and cost more). For interleaved vectors with stride 2
-// or 4 the S entries of a row term are one 128- or 256-bit register: one load
-// and one multiply-add per term for all the vectors, lane by lane the same
+// issue one load per lane and cost more). For interleaved vectors with stride 2,
+// 4 or 8 the S entries of a row term are one 128-, 256- or 512-bit register: one
+// load and one multiply-add per term for all the vectors, lane by lane the same
 // arithmetic as the scalar loop (at dimension 2*10^6 a block of four then costs
-// about 2.3 products of one vector, against 2.5 with scalar multiply-adds).
+// about 2.3 products of one vector, against 2.5 with scalar multiply-adds, and a
+// block of eight about 2.6).
 #pragma once
 
 #include <array>
@@ -138,6 +139,38 @@ inline void intrecciata4(const int* col, const double* val, long k0, long k1, co
   for (int c = 0; c < NV; ++c) sums[c] = t[c];
 }
 
+// Interleaved vectors with stride 8: each row term reads its eight entries from
+// one 64-byte cache line. The running sums in one 512-bit register where the
+// processor has them, else in two 256-bit halves; lane by lane the arithmetic
+// is that of the scalar loop either way.
+template <int NV>
+inline void intrecciata8(const int* col, const double* val, long k0, long k1, const double* x, double* sums) {
+  alignas(64) double t[8];
+#if defined(__AVX512F__)
+  auto termine = [&](long k, __m512d p) {
+    return _mm512_fmadd_pd(_mm512_set1_pd(val[k]), _mm512_loadu_pd(x + static_cast<std::size_t>(col[k]) * 8), p);
+  };
+  __m512d e = _mm512_setzero_pd(), o = _mm512_setzero_pd();
+  quattroSomme(k0, k1, termine, [](__m512d a, __m512d b) { return _mm512_add_pd(a, b); }, e, o);
+  _mm512_store_pd(t, _mm512_add_pd(e, o));
+#else
+  struct Due {
+    __m256d a, b;
+  };
+  auto termine = [&](long k, Due p) {
+    const double* g = x + static_cast<std::size_t>(col[k]) * 8;
+    const __m256d v = _mm256_broadcast_sd(val + k);
+    return Due{_mm256_fmadd_pd(v, _mm256_loadu_pd(g), p.a), _mm256_fmadd_pd(v, _mm256_loadu_pd(g + 4), p.b)};
+  };
+  auto somma = [](Due p, Due q) { return Due{_mm256_add_pd(p.a, q.a), _mm256_add_pd(p.b, q.b)}; };
+  Due e{_mm256_setzero_pd(), _mm256_setzero_pd()}, o = e;
+  quattroSomme(k0, k1, termine, somma, e, o);
+  _mm256_store_pd(t, _mm256_add_pd(e.a, o.a));
+  _mm256_store_pd(t + 4, _mm256_add_pd(e.b, o.b));
+#endif
+  for (int c = 0; c < NV; ++c) sums[c] = t[c];
+}
+
 // Two interleaved vectors, the running sums in 128-bit registers.
 inline void intrecciata2(const int* col, const double* val, long k0, long k1, const double* x, double* sums) {
   auto termine = [&](long k, __m128d p) {
@@ -159,7 +192,10 @@ template <int NV, int S>
 inline void sommeRigaIntrecciata(const int* col, const double* val, long k0, long k1, const double* x,
                                  double* sums) {
 #if defined(__FMA__)
-  if constexpr (S == 4) {
+  if constexpr (S == 8) {
+    somme_riga::intrecciata8<NV>(col, val, k0, k1, x, sums);
+    return;
+  } else if constexpr (S == 4) {
     somme_riga::intrecciata4<NV>(col, val, k0, k1, x, sums);
     return;
   } else if constexpr (S == 2) {

@@ -68,8 +68,8 @@ public:
   // indices and values are read once for all vectors): out[c] = c_in[c] *
   // (a * M + b * I) in[c], and dots[c] = in[c] . out[c] when dots is not null
   // (square matrices only). Cost O(nnz nv) flops, but the matrix moves through
-  // memory once per group of four vectors; nv <= 8. For two or more vectors the
-  // operator keeps a scratch copy of them, interleaved (at most 4 cols doubles).
+  // memory once for all of them; nv <= 8. For two or more vectors the operator
+  // keeps a scratch copy of them, interleaved (at most 8 cols doubles).
   void MoltiplicaBlocco(double* const* out, const double* const* in, const double* c_in, int nv,
                         double* dots) override;
 

@@ -96,7 +96,7 @@ TEST(Sparsa3A, BlockProductMatchesSeparateProducts) {
     int n, voci, nv;
   };
   for (const Caso c : {Caso{50, 300, 1}, Caso{50, 300, 2}, Caso{50, 300, 3}, Caso{2500, 150000, 4},
-                       Caso{2500, 150000, 6}, Caso{2500, 150000, 7}}) {
+                       Caso{50, 300, 5}, Caso{2500, 150000, 6}, Caso{2500, 150000, 7}, Caso{2500, 150000, 8}}) {
     Sparsa3A m;
     Eigen::MatrixXd d;
     casuale(m, d, c.n, c.n, c.voci, unsigned(c.nv), true);
