@@ -70,7 +70,7 @@ TEST(RigaComando, BadNumberItemsAreNamed) {
       {9, "inf", "item 9"},                          {10, "1e999", "item 10 (e1)"},
       {11, "", "item 11 (e2)"},                      {12, "0", "item 12 (np)"},
       {12, "-3", "item 12"},                         {12, "2.5", "item 12"},
-      {12, "99999999999", "item 12"},
+      {12, "99999999999", "item 12 (np): \"99999999999\" is out of range"},
   };
   Cartella dir;
   for (const Caso& c : casi) {

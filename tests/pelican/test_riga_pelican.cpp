@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ItemCattivo{14, "nan", "item 14 (ei1)"}, ItemCattivo{15, "1e999", "item 15 (ei2)"},
                       ItemCattivo{16, "0", "item 16 (npi)"}, ItemCattivo{16, "2x", "item 16 (npi)"},
                       ItemCattivo{18, "", "item 18 (e2)"}, ItemCattivo{19, "0", "item 19 (np)"},
-                      ItemCattivo{19, "99999999999", "item 19 (np)"}, ItemCattivo{22, "0", "item 22 (maxit)"},
+                      ItemCattivo{19, "99999999999", "item 19 (np) is out of range"}, ItemCattivo{22, "0", "item 22 (maxit)"},
                       ItemCattivo{23, "0", "item 23 (tol)"}, ItemCattivo{23, "-1e-9", "item 23 (tol)"},
                       ItemCattivo{23, "1", "item 23 (tol)"}));
 
