@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "FileIntero.h"
 #include "InputError.h"
 #include "configuration_file.h"
 #include "determinant_basis.h"
@@ -43,9 +44,38 @@ std::pair<double, double> writeTerms(const IonDescription& ion, const Configurat
   return ritzExtremes(total);
 }
 
+// Refuses, before anything is written, an output folder that cannot hold the
+// result: outdir and its initial/ and final/ must be folders or not exist yet,
+// and no file heron writes may be a folder or a file its owner cannot write.
+void checkOutputs(const std::string& outdir, const std::vector<HamiltonianTerm>& terms) {
+  namespace fs = std::filesystem;
+  if (outdir.empty()) throw InputError("the output folder name is empty");
+  std::error_code ec;
+  for (const std::string& folder : {outdir, outdir + "/initial", outdir + "/final"})
+    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec))
+      throw InputError(folder + ": exists and is not a folder");
+  if (!fs::exists(outdir, ec)) {
+    if (!scrivibile(outdir)) throw InputError(outdir + ": the folder cannot be created");
+    return;
+  }
+  std::vector<std::string> files = {"initial.json",     "final.json",          "parameters.json",
+                                    "broadening.txt",   "rixs_broadening.txt", "ingredients.txt",
+                                    "run.sh"};
+  for (const HamiltonianTerm& t : terms)
+    for (const char* side : {"initial/", "final/"}) files.push_back(side + t.name + ".mtx");
+  for (const std::string& f : files) {
+    const std::string path = outdir + "/" + f;
+    const bool inNewFolder = !fs::exists(fs::path(path).parent_path(), ec);
+    if (!inNewFolder && !scrivibile(path)) throw InputError(path + ": cannot be created");
+  }
+}
+
 }  // namespace
 
 void buildIon(const IonDescription& ion, const std::string& outdir, const std::string& binDir, std::ostream& log) {
+  const TermSwitches switches{ion.hasCrystalField, ion.exchange != 0.0, ion.zeeman != 0.0};
+  const auto terms = hamiltonianTerms(ion.active, ion.initial.activeOccupations, ion.final.activeOccupations, switches);
+  checkOutputs(outdir, terms);
   log << " " << ion.element << " (Z = " << ion.Z << "): " << ion.initial.text << " -> " << ion.final.text << "\n";
   Configuration initial{ion.initial, solveConfiguration(ion.Z, ion.initial.shells), {}, {}};
   Configuration final{ion.final, solveConfiguration(ion.Z, ion.final.shells), {}, {}};
@@ -58,8 +88,6 @@ void buildIon(const IonDescription& ion, const std::string& outdir, const std::s
   final.basis = buildDeterminantBasis(ion.active, ion.final.activeOccupations);
   log << " determinants: initial " << initial.basis.size() << ", final " << final.basis.size() << "\n";
 
-  const TermSwitches switches{ion.hasCrystalField, ion.exchange != 0.0, ion.zeeman != 0.0};
-  const auto terms = hamiltonianTerms(ion.active, ion.initial.activeOccupations, ion.final.activeOccupations, switches);
 
   std::filesystem::create_directories(outdir);
   writeConfigurationFile(outdir + "/initial.json", ion.active, initial.basis, initial.solution);

@@ -4,7 +4,8 @@
 // file, broadening tables, ingredients.txt and run.sh.
 //
 // Everything that can fail on the input (solver, bases) runs before the first
-// file is written. Progress goes to `log`. `binDir` is the default directory of
+// file is written, and so does a check that every output path can be written
+// (throws InputError naming the first that cannot). Progress goes to `log`. `binDir` is the default directory of
 // the programs named in run.sh.
 #pragma once
 

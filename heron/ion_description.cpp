@@ -1,6 +1,9 @@
 #include "ion_description.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <filesystem>
 #include <set>
 #include <toml++/toml.h>
 
@@ -44,18 +47,29 @@ struct Reader {
     return node->value<std::string>().value();
   }
 
+  // A finite number, written as an integer or a float (an integer beyond 2^53
+  // is taken to the nearest double).
+  double finite(const toml::node& node, const std::string& where, const std::string& unit) const {
+    double v = 0.0;
+    if (const auto* i = node.as_integer()) v = static_cast<double>(i->get());
+    else if (const auto* f = node.as_floating_point()) v = f->get();
+    else fail(where, "must be a number" + unit);
+    if (!std::isfinite(v)) fail(where, "must be a finite number" + unit);
+    return v;
+  }
+
   double number(const toml::table& parent, const std::string& key, const std::string& where, double fallback) const {
     const toml::node* node = parent.get(key);
-    if (!node) return fallback;
-    if (!node->is_number()) fail(where, "must be a number");
-    return node->value<double>().value();
+    return node ? finite(*node, where, "") : fallback;
   }
 
   int integer(const toml::table& parent, const std::string& key, const std::string& where, int fallback) const {
     const toml::node* node = parent.get(key);
     if (!node) return fallback;
     if (!node->is_integer()) fail(where, "must be an integer");
-    return static_cast<int>(node->value<long long>().value());
+    const long long v = node->as_integer()->get();
+    if (v < INT_MIN || v > INT_MAX) fail(where, "is out of range (at most " + std::to_string(INT_MAX) + ")");
+    return static_cast<int>(v);
   }
 };
 
@@ -106,8 +120,7 @@ ConfigurationInput readConfiguration(const Reader& r, const toml::table& root, c
       const std::string where = which + ".parameters.\"" + name + "\"";
       if (std::find(known.begin(), known.end(), name) == known.end())
         r.fail(where, "this ion has no parameter of that name in its " + which + " configuration");
-      if (!node.is_number()) r.fail(where, "must be a number (eV)");
-      c.given[name] = node.value<double>().value();
+      c.given[name] = r.finite(node, where, " (eV)");
     }
   }
   return c;
@@ -150,11 +163,16 @@ void readSpectrum(const Reader& r, const toml::table& root, SpectrumSettings& s)
 
 IonDescription readIonDescription(const std::string& path) {
   const Reader r{path};
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw InputError(path + ": is a folder, not an ion description");
+  if (!std::filesystem::exists(path, ec)) throw InputError(path + ": cannot open for reading");
   toml::table root;
   try {
     root = toml::parse_file(path);
   } catch (const toml::parse_error& e) {
-    throw InputError(path + ": line " + std::to_string(e.source().begin.line) + ": " + std::string(e.description()));
+    const auto line = e.source().begin.line;
+    throw InputError(path + ": " + (line > 0 ? "line " + std::to_string(line) + ": " : "") +
+                     std::string(e.description()));
   }
   r.onlyKeys(root, "", {"element", "active", "initial", "final", "crystal_field", "field", "spectrum"});
 

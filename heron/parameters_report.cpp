@@ -1,10 +1,9 @@
 #include "parameters_report.h"
 
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "InputError.h"
+#include "FileIntero.h"
 #include "subshell_name.h"
 
 namespace {
@@ -50,9 +49,9 @@ void writeParametersJson(const std::string& path, const ConfigurationReport& ini
   doc["initial"] = configurationJson(initial);
   doc["final"] = configurationJson(final);
   doc["final"]["edge"] = valueJson(edge);
-  std::ofstream out(path);
-  if (!out) throw InputError(path + ": cannot be created");
-  out << doc.dump(2) << "\n";
+  FileIntero out(path, "file");
+  out.scrivi(doc.dump(2) + "\n");
+  out.conferma();
 }
 
 void printParameters(std::ostream& out, const ConfigurationReport& initial, const ConfigurationReport& final,

@@ -2,18 +2,18 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "InputError.h"
+#include "FileIntero.h"
 #include "energy_units.h"
 
 namespace {
 
-std::ofstream create(const std::string& path) {
-  std::ofstream out(path);
-  if (!out) throw InputError(path + ": cannot be created");
-  return out;
+// Writes `text` into `path` whole (see FileIntero.h).
+void writeText(const std::string& path, const std::string& text) {
+  FileIntero f(path, "file");
+  f.scrivi(text);
+  f.conferma();
 }
 
 std::string number(double x) {
@@ -33,19 +33,20 @@ std::string fileList(const std::vector<HamiltonianTerm>& terms, const std::strin
 
 void writeBroadeningTables(const std::string& outdir, const IonDescription& ion) {
   auto table = [&](const std::string& name, double eV, const std::string& what) {
-    std::ofstream out = create(outdir + "/" + name);
+    std::ostringstream out;
     out << "# " << what << ": constant half width at half maximum, " << eV << " eV\n";
     out << "# energy   half-width (Hartree)\n";
     out << "0.0 " << number(toFileUnits(eV)) << "\n";
+    writeText(outdir + "/" + name, out.str());
   };
   table("broadening.txt", ion.spectrum.broadening, "absorption (core-hole) broadening");
   table("rixs_broadening.txt", ion.spectrum.rixsBroadening, "final-state broadening of the fluorescence maps");
 }
 
 void writeIngredientList(const std::string& outdir, const std::vector<HamiltonianTerm>& terms) {
-  std::ofstream out = create(outdir + "/ingredients.txt");
-  for (const HamiltonianTerm& t : terms)
-    out << t.name << " initial/" << t.name << ".mtx final/" << t.name << ".mtx\n";
+  std::string text;
+  for (const HamiltonianTerm& t : terms) text += t.name + " initial/" + t.name + ".mtx final/" + t.name + ".mtx\n";
+  writeText(outdir + "/ingredients.txt", text);
 }
 
 void writeRunScript(const std::string& outdir, const IonDescription& ion, const std::vector<HamiltonianTerm>& terms,
@@ -76,9 +77,7 @@ void writeRunScript(const std::string& outdir, const IonDescription& ion, const 
     << number(w.first) << " " << number(w.last) << " " << ion.spectrum.rixsPoints << " " << number(w.lossFirst)
     << " " << number(w.lossLast) << " " << ion.spectrum.points
     << " ../broadening.txt ../rixs_broadening.txt 5000 1e-8\n";
-  std::ofstream out = create(path);
-  out << s.str();
-  out.close();
+  writeText(path, s.str());
   namespace fs = std::filesystem;
   fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                   fs::perm_options::add);

@@ -1,10 +1,13 @@
 #include "spectral_range.h"
 
-#include <Eigen/Dense>
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
 #include "LanczosSteps.h"
+
+extern "C" void dsterf_(const int* n, double* d, double* e, int* info);
 
 std::pair<double, double> ritzExtremes(Sparsa3A& H, int steps) {
   const int dim = H.dim;
@@ -19,10 +22,21 @@ std::pair<double, double> ritzExtremes(Sparsa3A& H, int steps) {
   chain.passeggia(0, steps, start.data(), 0);
   int m = 1;
   while (m < steps && m < dim && chain.beta[m - 1] != 0.0) ++m;
-  Eigen::VectorXd diagonal(m), coupling(std::max(m - 1, 0));
-  for (int i = 0; i < m; ++i) diagonal[i] = chain.alpha[i];
-  for (int i = 0; i + 1 < m; ++i) coupling[i] = chain.beta[i];
-  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver;
-  solver.computeFromTridiagonal(diagonal, coupling, Eigen::EigenvaluesOnly);
-  return {solver.eigenvalues()[0], solver.eigenvalues()[m - 1]};
+  std::vector<double> diagonal(chain.alpha.begin(), chain.alpha.begin() + m);
+  std::vector<double> coupling(chain.beta.begin(), chain.beta.begin() + std::max(m - 1, 0));
+  // LAPACK's root-free QR: a chain that has found the same extreme level many
+  // times gives a tridiagonal matrix of near-copies, on which Eigen's QR was seen
+  // to stop unconverged and return its values unsorted.
+  std::vector<double> d = diagonal, e = coupling;
+  int info = 0;
+  dsterf_(&m, d.data(), e.data(), &info);
+  if (info == 0) return {d.front(), d.back()};
+  // Gershgorin bounds of the tridiagonal matrix: wider, never wrong.
+  double lo = diagonal[0], hi = diagonal[0];
+  for (int i = 0; i < m; ++i) {
+    const double r = (i > 0 ? std::fabs(coupling[i - 1]) : 0.0) + (i + 1 < m ? std::fabs(coupling[i]) : 0.0);
+    lo = std::min(lo, diagonal[i] - r);
+    hi = std::max(hi, diagonal[i] + r);
+  }
+  return {lo, hi};
 }

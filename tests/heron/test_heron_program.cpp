@@ -44,11 +44,12 @@ std::string readFile(const fs::path& p) {
 }
 
 // Runs heron; returns the exit status, standard error in `err`.
-int runHeron(const fs::path& dir, const std::string& args, std::string& err) {
+int runHeron(const fs::path& dir, const std::string& args, std::string& err, std::string* out = nullptr) {
   const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(PROGRAM_DIR) + "/heron' " + args +
                           " > out.txt 2> err.txt";
   const int status = std::system(cmd.c_str());
   err = readFile(dir / "err.txt");
+  if (out) *out = readFile(dir / "out.txt");
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -174,6 +175,10 @@ TEST(HeronProgram, RefusesBadIonDescriptions) {
       {"\"edge\" = 853.0", "\"edge\" = \"high\"", "edge"},
       {"symmetry = \"Oh\"", "symmetry = \"Td\"", "crystal_field.symmetry"},
       {"exchange = 0.01", "exchange = ", "line 15"},
+      {"tenDq = 1.1", "tenDq = nan", "crystal_field.tenDq: must be a finite number"},
+      {"\"F2(3d,3d)\" = 9.787", "\"F2(3d,3d)\" = inf", "\"F2(3d,3d)\": must be a finite number"},
+      {"exchange = 0.01", "exchange = 0.01\n[spectrum]\nbroadening = inf", "spectrum.broadening"},
+      {"exchange = 0.01", "exchange = 0.01\n[spectrum]\nrixs_points = 4294967298", "rixs_points: is out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
@@ -189,4 +194,48 @@ TEST(HeronProgram, RefusesBadIonDescriptions) {
     EXPECT_NE(err.find(c.named), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(dir.path / "out"));
   }
+}
+
+// An output folder that cannot hold the result is refused before anything is
+// written, naming the path in the way.
+TEST(HeronProgram, OutputPathInTheWayIsFoundBeforeWriting) {
+  struct Case {
+    std::string blocker;  // the path in the way
+    bool folder;          // a folder there, else a small file
+    std::string named;    // what the message must name
+  };
+  for (const Case& c : {Case{"out/run.sh", true, "out/run.sh"}, Case{"out/parameters.json", true, "parameters.json"},
+                        Case{"out/initial", false, "out/initial: exists and is not a folder"}}) {
+    SCOPED_TRACE(c.blocker);
+    TempDir dir;
+    writeFile(dir.path / "ion.toml", kNickel);
+    fs::create_directories(dir.path / "out");
+    if (c.folder) fs::create_directories(dir.path / c.blocker);
+    else writeFile(dir.path / c.blocker, "x");
+    std::string err;
+    EXPECT_EQ(runHeron(dir.path, "ion.toml out", err), 1);
+    EXPECT_NE(err.find(c.named), std::string::npos) << err;
+    int written = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path / "out")) written += e.is_regular_file();
+    EXPECT_EQ(written, c.folder ? 0 : 1);  // only the blocking file itself
+  }
+}
+
+// A spin-orbit splitting far larger than the rest (a 2p zeta of 5000 eV) once
+// gave a transition-energy range with its ends swapped: the short chain's
+// tridiagonal eigenvalues came back unsorted from an unconverged solver.
+TEST(HeronProgram, TransitionRangeIsOrderedForAVeryLargeSplitting) {
+  TempDir dir;
+  writeFile(dir.path / "ion.toml", "element = \"Ni\"\nactive = [\"2p\", \"3d\"]\n[initial]\n"
+                                   "configuration = \"[Ar] 3d8\"\n[final]\nconfiguration = \"[Ar] 2p5 3d9\"\n"
+                                   "parameters = { \"zeta(2p)\" = 5000 }\n");
+  std::string err, out;
+  ASSERT_EQ(runHeron(dir.path, "ion.toml out", err, &out), 0) << err;
+  const auto at = out.find("transition energies ");
+  ASSERT_NE(at, std::string::npos) << out;
+  double first = 0, last = 0;
+  ASSERT_EQ(std::sscanf(out.c_str() + at, "transition energies %lf .. %lf", &first, &last), 2);
+  // The 2p3/2 - 2p1/2 splitting alone is 1.5 zeta = 7500 eV.
+  EXPECT_LT(first, last);
+  EXPECT_GT(last - first, 7500.0);
 }
