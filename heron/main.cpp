@@ -8,14 +8,20 @@
 #include <filesystem>
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "InputError.h"
 #include "build_ion.h"
 #include "ion_description.h"
 
 int main(int argc, char** argv) {
+  const std::string uso = "usage: heron ION.toml [OUTDIR]\n";
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::cout << uso;
+    return 0;
+  }
   if (argc < 2 || argc > 3) {
-    std::cerr << "usage: heron ION.toml [OUTDIR]\n";
+    std::cerr << uso;
     return 1;
   }
   try {

@@ -239,3 +239,14 @@ TEST(HeronProgram, TransitionRangeIsOrderedForAVeryLargeSplitting) {
   EXPECT_LT(first, last);
   EXPECT_GT(last - first, 7500.0);
 }
+
+TEST(HeronProgram, UsageOnRequestAndOnAWrongItemCount) {
+  TempDir dir;
+  std::string err, out;
+  EXPECT_EQ(runHeron(dir.path, "--help", err, &out), 0);
+  EXPECT_EQ(out, "usage: heron ION.toml [OUTDIR]\n");
+  EXPECT_EQ(runHeron(dir.path, "", err, &out), 1);
+  EXPECT_EQ(err, "usage: heron ION.toml [OUTDIR]\n");
+  EXPECT_EQ(runHeron(dir.path, "a.toml b c", err, &out), 1);
+  EXPECT_EQ(err, "usage: heron ION.toml [OUTDIR]\n");
+}
