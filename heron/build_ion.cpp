@@ -55,7 +55,12 @@ void checkOutputs(const std::string& outdir, const std::vector<HamiltonianTerm>&
     if (fs::exists(folder, ec) && !fs::is_directory(folder, ec))
       throw InputError(folder + ": exists and is not a folder");
   if (!fs::exists(outdir, ec)) {
-    if (!scrivibile(outdir)) throw InputError(outdir + ": the folder cannot be created");
+    // Made with its missing parents: the nearest folder that exists must take new entries.
+    fs::path esistente = fs::absolute(outdir, ec).parent_path();
+    while (!esistente.empty() && !fs::exists(esistente, ec) && esistente != esistente.root_path())
+      esistente = esistente.parent_path();
+    if (!fs::is_directory(esistente, ec) || !scrivibile((esistente / ".heron-probe").string()))
+      throw InputError(outdir + ": the folder cannot be created");
     return;
   }
   std::vector<std::string> files = {"initial.json",     "final.json",          "parameters.json",

@@ -219,6 +219,15 @@ TEST(HeronProgram, OutputPathInTheWayIsFoundBeforeWriting) {
     for (const auto& e : fs::recursive_directory_iterator(dir.path / "out")) written += e.is_regular_file();
     EXPECT_EQ(written, c.folder ? 0 : 1);  // only the blocking file itself
   }
+  // A new folder is made with its missing parents; a file in the way of a parent is named.
+  TempDir dir;
+  writeFile(dir.path / "ion.toml", kNickel);
+  writeFile(dir.path / "afile", "x");
+  std::string err;
+  EXPECT_EQ(runHeron(dir.path, "ion.toml afile/sub", err), 1);
+  EXPECT_NE(err.find("afile/sub: the folder cannot be created"), std::string::npos) << err;
+  EXPECT_EQ(runHeron(dir.path, "ion.toml deep/a/b", err), 0) << err;
+  EXPECT_TRUE(fs::exists(dir.path / "deep/a/b/run.sh"));
 }
 
 // A spin-orbit splitting far larger than the rest (a 2p zeta of 5000 eV) once
