@@ -28,16 +28,16 @@ struct Configuration {
 
 // Writes every term of one configuration into outdir/<dir>/ and returns the
 // extreme eigenvalue estimates of their sum (file units).
-std::pair<double, double> writeTerms(const IonDescription& ion, const Configuration& c, double averageEV,
-                                     const std::vector<HamiltonianTerm>& terms, const std::string& dir,
-                                     std::ostream& log) {
+std::pair<double, double> writeTerms(ResultSet& out, const IonDescription& ion, const Configuration& c,
+                                     double averageEV, const std::vector<HamiltonianTerm>& terms,
+                                     const std::string& dir, std::ostream& log) {
   std::filesystem::create_directories(dir);
   const ConfigurationTerms context{ion, c.basis, c.parameters, averageEV};
   Sparsa3A total, H;
   total.dimensiona(c.basis.size(), c.basis.size());
   for (const HamiltonianTerm& term : terms) {
     buildTermMatrix(term, context, H);
-    H.scrivi(dir + "/" + term.name + ".mtx");
+    H.scrivi(out.add(dir + "/" + term.name + ".mtx"));
     addInto(total, H);
     log << " wrote " << dir << "/" << term.name << ".mtx (" << H.nnz() << " entries)\n";
   }
@@ -94,16 +94,18 @@ void buildIon(const IonDescription& ion, const std::string& outdir, const std::s
   log << " determinants: initial " << initial.basis.size() << ", final " << final.basis.size() << "\n";
 
 
+  // Every file goes to a temporary file first; all are put in place at the end.
+  ResultSet out;
   std::filesystem::create_directories(outdir);
-  writeConfigurationFile(outdir + "/initial.json", ion.active, initial.basis, initial.solution);
-  writeConfigurationFile(outdir + "/final.json", ion.active, final.basis, final.solution);
-  const auto ground = writeTerms(ion, initial, 0.0, terms, outdir + "/initial", log);
-  const auto excited = writeTerms(ion, final, edge.used, terms, outdir + "/final", log);
+  writeConfigurationFile(out, outdir + "/initial.json", ion.active, initial.basis, initial.solution);
+  writeConfigurationFile(out, outdir + "/final.json", ion.active, final.basis, final.solution);
+  const auto ground = writeTerms(out, ion, initial, 0.0, terms, outdir + "/initial", log);
+  const auto excited = writeTerms(out, ion, final, edge.used, terms, outdir + "/final", log);
 
-  writeParametersJson(outdir + "/parameters.json", {initial.parameters, initial.solution},
+  writeParametersJson(out, outdir + "/parameters.json", {initial.parameters, initial.solution},
                       {final.parameters, final.solution}, edge);
-  writeBroadeningTables(outdir, ion);
-  writeIngredientList(outdir, terms);
+  writeBroadeningTables(out, outdir, ion);
+  writeIngredientList(out, outdir, terms);
 
   // Grid: every transition from the ground state into the final configuration,
   // padded by ten absorption half widths; the map's energy losses cover the
@@ -117,7 +119,8 @@ void buildIon(const IonDescription& ion, const std::string& outdir, const std::s
   window.last = excited.second - ground.first + pad;
   window.lossFirst = -(ground.second - ground.first) - pad;
   window.lossLast = pad;
-  writeRunScript(outdir, ion, terms, window, binDir);
+  writeRunScript(out, outdir, ion, terms, window, binDir);
+  out.commit();
   log << " transition energies " << window.first * kFileUnitInEV << " .. " << window.last * kFileUnitInEV
       << " eV; run " << outdir << "/run.sh for the spectra\n";
 }

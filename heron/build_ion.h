@@ -5,7 +5,9 @@
 //
 // Everything that can fail on the input (solver, bases) runs before the first
 // file is written, and so does a check that every output path can be written
-// (throws InputError naming the first that cannot). Progress goes to `log`. `binDir` is the default directory of
+// (throws InputError naming the first that cannot). The files are written to
+// temporary files and put in place together at the end, so a run that fails
+// leaves an earlier result in OUTDIR as it was. Progress goes to `log`. `binDir` is the default directory of
 // the programs named in run.sh.
 #pragma once
 

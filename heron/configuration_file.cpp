@@ -1,7 +1,6 @@
 #include "configuration_file.h"
 
 #include "asfhfs.h"
-#include "fichier.h"
 
 namespace {
 
@@ -21,8 +20,8 @@ DETERMINANTE determinantOf(std::uint64_t mask, const SpinOrbitalSet& set) {
 
 }  // namespace
 
-void writeConfigurationFile(const std::string& path, const SpinOrbitalSet& set, const DeterminantBasis& basis,
-                            const CentralFieldSolution& solution) {
+void writeConfigurationFile(ResultSet& out, const std::string& path, const SpinOrbitalSet& set,
+                            const DeterminantBasis& basis, const CentralFieldSolution& solution) {
   std::vector<Atomo_sferico::StatoRadiale> states;
   for (const ActiveSubshell& a : set.subshells)
     for (const RadialOrbital& o : solution.orbitals)
@@ -37,8 +36,5 @@ void writeConfigurationFile(const std::string& path, const SpinOrbitalSet& set, 
   asfhfs record;
   record.imposta_radiale(solution.r, std::move(states));
   record.imposta_determinanti(electrons, std::move(subspaces));
-  fichier f;
-  f.apriecriture(path);
-  record.serializza(f);
-  f.chiudi();
+  out.add(path).scrivi(record.testo(path));
 }

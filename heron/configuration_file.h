@@ -7,11 +7,13 @@
 
 #include "determinant_basis.h"
 #include "radial_solver.h"
+#include "result_set.h"
 #include "spin_orbitals.h"
 
 // Levels of every determinant in canonical order, sign +1; one subspace per
 // subspace of the basis; radial functions of the active subshells that the
 // solution holds (occupied ones), on the solution's grid. Throws InputError if
-// the file cannot be written. Cost O(dim * electrons + grid * subshells).
-void writeConfigurationFile(const std::string& path, const SpinOrbitalSet& set, const DeterminantBasis& basis,
-                            const CentralFieldSolution& solution);
+// the file cannot be written. The file joins `out`, to be put in place with the
+// rest of the run. Cost O(dim * electrons + grid * subshells).
+void writeConfigurationFile(ResultSet& out, const std::string& path, const SpinOrbitalSet& set,
+                            const DeterminantBasis& basis, const CentralFieldSolution& solution);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "FileIntero.h"
 #include "subshell_name.h"
 
 namespace {
@@ -43,15 +42,13 @@ void printConfiguration(std::ostream& out, const std::string& title, const Confi
 
 }  // namespace
 
-void writeParametersJson(const std::string& path, const ConfigurationReport& initial,
+void writeParametersJson(ResultSet& out, const std::string& path, const ConfigurationReport& initial,
                          const ConfigurationReport& final, const ParameterValue& edge) {
   nlohmann::json doc;
   doc["initial"] = configurationJson(initial);
   doc["final"] = configurationJson(final);
   doc["final"]["edge"] = valueJson(edge);
-  FileIntero out(path, "file");
-  out.scrivi(doc.dump(2) + "\n");
-  out.conferma();
+  out.add(path).scrivi(doc.dump(2) + "\n");
 }
 
 void printParameters(std::ostream& out, const ConfigurationReport& initial, const ConfigurationReport& final,

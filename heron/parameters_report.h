@@ -10,13 +10,15 @@
 #include <string>
 
 #include "radial_parameters.h"
+#include "result_set.h"
 
 struct ConfigurationReport {
   const RadialParameters& parameters;
   const CentralFieldSolution& solution;
 };
 
-void writeParametersJson(const std::string& path, const ConfigurationReport& initial,
+// parameters.json, joining `out`.
+void writeParametersJson(ResultSet& out, const std::string& path, const ConfigurationReport& initial,
                          const ConfigurationReport& final, const ParameterValue& edge);
 
 void printParameters(std::ostream& out, const ConfigurationReport& initial, const ConfigurationReport& final,

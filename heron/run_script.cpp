@@ -1,20 +1,12 @@
 #include "run_script.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 
-#include "FileIntero.h"
 #include "energy_units.h"
 
 namespace {
 
-// Writes `text` into `path` whole (see FileIntero.h).
-void writeText(const std::string& path, const std::string& text) {
-  FileIntero f(path, "file");
-  f.scrivi(text);
-  f.conferma();
-}
 
 std::string number(double x) {
   char buffer[40];
@@ -31,26 +23,26 @@ std::string fileList(const std::vector<HamiltonianTerm>& terms, const std::strin
 
 }  // namespace
 
-void writeBroadeningTables(const std::string& outdir, const IonDescription& ion) {
+void writeBroadeningTables(ResultSet& out, const std::string& outdir, const IonDescription& ion) {
   auto table = [&](const std::string& name, double eV, const std::string& what) {
-    std::ostringstream out;
-    out << "# " << what << ": constant half width at half maximum, " << eV << " eV\n";
-    out << "# energy   half-width (Hartree)\n";
-    out << "0.0 " << number(toFileUnits(eV)) << "\n";
-    writeText(outdir + "/" + name, out.str());
+    std::ostringstream t;
+    t << "# " << what << ": constant half width at half maximum, " << eV << " eV\n";
+    t << "# energy   half-width (Hartree)\n";
+    t << "0.0 " << number(toFileUnits(eV)) << "\n";
+    out.add(outdir + "/" + name).scrivi(t.str());
   };
   table("broadening.txt", ion.spectrum.broadening, "absorption (core-hole) broadening");
   table("rixs_broadening.txt", ion.spectrum.rixsBroadening, "final-state broadening of the fluorescence maps");
 }
 
-void writeIngredientList(const std::string& outdir, const std::vector<HamiltonianTerm>& terms) {
+void writeIngredientList(ResultSet& out, const std::string& outdir, const std::vector<HamiltonianTerm>& terms) {
   std::string text;
   for (const HamiltonianTerm& t : terms) text += t.name + " initial/" + t.name + ".mtx final/" + t.name + ".mtx\n";
-  writeText(outdir + "/ingredients.txt", text);
+  out.add(outdir + "/ingredients.txt").scrivi(text);
 }
 
-void writeRunScript(const std::string& outdir, const IonDescription& ion, const std::vector<HamiltonianTerm>& terms,
-                    const SpectrumWindow& w, const std::string& binDir) {
+void writeRunScript(ResultSet& out, const std::string& outdir, const IonDescription& ion,
+                    const std::vector<HamiltonianTerm>& terms, const SpectrumWindow& w, const std::string& binDir) {
   const std::string path = outdir + "/run.sh";
   const std::string nh = std::to_string(terms.size());
   const std::string thermal = number(w.groundWindow) + " " + number(w.temperature);
@@ -77,8 +69,7 @@ void writeRunScript(const std::string& outdir, const IonDescription& ion, const 
     << number(w.first) << " " << number(w.last) << " " << ion.spectrum.rixsPoints << " " << number(w.lossFirst)
     << " " << number(w.lossLast) << " " << ion.spectrum.points
     << " ../broadening.txt ../rixs_broadening.txt 5000 1e-8\n";
-  writeText(path, s.str());
-  namespace fs = std::filesystem;
-  fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                  fs::perm_options::add);
+  FileIntero& script = out.add(path);
+  script.scrivi(s.str());
+  script.rendiEseguibile();
 }

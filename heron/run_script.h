@@ -5,6 +5,7 @@
 //   osprey ... absorption.dat                 -> energy (eV), D+, Dz, D- intensities
 //   pelican ... (inside rixs/)                -> fluorescence_<a>_<b>_<incoming energy> files
 // The programs are taken from $XMULTIPLET_BIN, by default the directory heron ran from.
+// Each writer adds its files to `out`, to be put in place with the rest of the run.
 // The fluorescence map takes the initial configuration as the final state of the
 // emission (the core hole is filled again by the active shell: resonant inelastic
 // scattering), so the emission dipoles are the absorption dipoles themselves.
@@ -15,6 +16,7 @@
 
 #include "hamiltonian_terms.h"
 #include "ion_description.h"
+#include "result_set.h"
 
 // Energies of the run, in file units (see energy_units.h).
 struct SpectrumWindow {
@@ -26,11 +28,11 @@ struct SpectrumWindow {
 
 // broadening.txt: the constant absorption half width (ion.spectrum.broadening);
 // rixs_broadening.txt: the constant final-state half width of the maps.
-void writeBroadeningTables(const std::string& outdir, const IonDescription& ion);
+void writeBroadeningTables(ResultSet& out, const std::string& outdir, const IonDescription& ion);
 
 // ingredients.txt: "<term> initial/<term>.mtx final/<term>.mtx" per term.
-void writeIngredientList(const std::string& outdir, const std::vector<HamiltonianTerm>& terms);
+void writeIngredientList(ResultSet& out, const std::string& outdir, const std::vector<HamiltonianTerm>& terms);
 
 // run.sh (executable). `binDir` is the default program directory.
-void writeRunScript(const std::string& outdir, const IonDescription& ion, const std::vector<HamiltonianTerm>& terms,
-                    const SpectrumWindow& window, const std::string& binDir);
+void writeRunScript(ResultSet& out, const std::string& outdir, const IonDescription& ion,
+                    const std::vector<HamiltonianTerm>& terms, const SpectrumWindow& window, const std::string& binDir);

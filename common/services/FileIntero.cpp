@@ -94,6 +94,13 @@ void FileIntero::scrivi(const char* dati, std::size_t n) {
   }
 }
 
+void FileIntero::rendiEseguibile() {
+  struct stat st;
+  if (fd_ < 0 || fstat(fd_, &st) != 0) fallito();
+  const mode_t lettura = st.st_mode & 0444;
+  if (fchmod(fd_, (st.st_mode & 07777) | (lettura >> 2)) != 0) fallito();
+}
+
 void FileIntero::conferma() {
   if (fd_ < 0) return;
   const int fd = fd_;

@@ -32,6 +32,9 @@ public:
   void scrivi(const char* dati, std::size_t n);
   void scrivi(const std::string& testo) { scrivi(testo.data(), testo.size()); }
 
+  // Adds execute permission for everyone who has it to read (a script).
+  void rendiEseguibile();
+
   // Closes the file and puts it in place of the target. After it the writer
   // holds nothing; a second call does nothing.
   void conferma();

@@ -259,3 +259,34 @@ TEST(HeronProgram, UsageOnRequestAndOnAWrongItemCount) {
   EXPECT_EQ(runHeron(dir.path, "a.toml b c", err, &out), 1);
   EXPECT_EQ(err, "usage: heron ION.toml [OUTDIR]\n");
 }
+
+// A run that fails while writing (here run.sh leads to a full device) leaves
+// the earlier result as it was: every file or none.
+TEST(HeronProgram, FailedRunLeavesTheEarlierResult) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  writeFile(dir.path / "ion.toml", kNickel);
+  std::string err;
+  ASSERT_EQ(runHeron(dir.path, "ion.toml out", err), 0) << err;
+  const std::vector<std::string> files = {"parameters.json", "initial.json", "initial/F2_3d_3d.mtx", "ingredients.txt"};
+  std::vector<std::string> before;
+  for (const std::string& f : files) before.push_back(readFile(dir.path / "out" / f));
+
+  std::string changed = kNickel;
+  changed.replace(changed.find("9.787"), 5, "5.000");
+  writeFile(dir.path / "ion.toml", changed);
+  fs::remove(dir.path / "out/run.sh");
+  fs::create_symlink("/dev/full", dir.path / "out/run.sh");
+  EXPECT_EQ(runHeron(dir.path, "ion.toml out", err), 1);
+  EXPECT_NE(err.find("out/run.sh"), std::string::npos) << err;
+  for (std::size_t k = 0; k < files.size(); ++k) EXPECT_EQ(readFile(dir.path / "out" / files[k]), before[k]) << files[k];
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(dir.path / "out")) ++entries;
+  fs::remove(dir.path / "out/run.sh");
+  ASSERT_EQ(runHeron(dir.path, "ion.toml out", err), 0) << err;
+  int after = 0;
+  for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(dir.path / "out")) ++after;
+  EXPECT_EQ(entries, after) << "no temporary file left behind";
+  EXPECT_NE(readFile(dir.path / "out/parameters.json"), before[0]);
+  EXPECT_NE(fs::status(dir.path / "out/run.sh").permissions() & fs::perms::owner_exec, fs::perms::none);
+}

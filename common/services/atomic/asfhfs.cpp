@@ -26,10 +26,14 @@ void asfhfs::serializza(fichier& f) {
     return;
   }
   if (f.serial != fichier::SCRITTURA) throw InputError(f.nome + ": file is not open");
+  f.file << testo(f.nome);
+}
+
+std::string asfhfs::testo(const std::string& nome) const {
   const nlohmann::json documento = configurazione_in_json(*this);
   asfhfs controllo;
-  leggi_configurazione(documento, f.nome, controllo);
-  f.file << documento.dump() << '\n';
+  leggi_configurazione(documento, nome, controllo);
+  return documento.dump() + '\n';
 }
 
 void asfhfs::imposta_determinanti(int elettroni, std::vector<std::vector<DETERMINANTE>> perSottospazio) {

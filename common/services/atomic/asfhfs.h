@@ -8,6 +8,8 @@
 // determinant i being sottospazi[s].base_canonica[i] (an entry of collezione).
 #pragma once
 
+#include <string>
+
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,10 @@ public:
   // path of the first problem; the record is changed only after a valid read.
   // Writing checks the record the same way before writing anything.
   void serializza(fichier& f);
+
+  // The record as the text of its configuration file (one line of JSON), checked
+  // as serializza checks it; `nome` names the file in messages.
+  std::string testo(const std::string& nome) const;
 
   // Sets nel, the determinant list (collezione, n_det) and the subspaces from one
   // list of determinants per subspace, in order; subspace s covers the consecutive
