@@ -68,7 +68,7 @@ struct Reader {
     if (!node) return fallback;
     if (!node->is_integer()) fail(where, "must be an integer");
     const long long v = node->as_integer()->get();
-    if (v < INT_MIN || v > INT_MAX) fail(where, "is out of range (at most " + std::to_string(INT_MAX) + ")");
+    if (v < INT_MIN || v > INT_MAX) fail(where, "is out of range for a whole number");
     return static_cast<int>(v);
   }
 };

@@ -6,6 +6,7 @@ FileIntero& ResultSet::add(const std::string& path) {
 }
 
 void ResultSet::commit() {
+  for (const std::unique_ptr<FileIntero>& f : files_) f->chiudi();
   for (const std::unique_ptr<FileIntero>& f : files_) f->conferma();
   files_.clear();
 }

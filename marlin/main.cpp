@@ -60,9 +60,8 @@ int main(int argc, char** argv) {
     DipoliPlus.scrivi(plus);
     DipoliMinus.scrivi(minus);
     DipoliZ.scrivi(z);
-    plus.conferma();
-    minus.conferma();
-    z.conferma();
+    for (FileIntero* f : {&plus, &minus, &z}) f->chiudi();
+    for (FileIntero* f : {&plus, &minus, &z}) f->conferma();
   } catch (const ConfigurazioniIncompatibili& e) {
     std::cout << e.what() << std::flush;
     std::cerr << "marlin: \"" << argv[1] << "\" and \"" << argv[2] << "\" cannot be paired: " << e.perche << "\n";
@@ -73,7 +72,7 @@ int main(int argc, char** argv) {
     return 1;
   } catch (const std::bad_alloc&) {
     std::cout.flush();
-    std::cerr << "marlin: out of memory: the matrices or the energy grids of this run are too large for this machine\n";
+    std::cerr << "marlin: out of memory: the configurations of this run are too large for this machine\n";
     return 1;
   } catch (const std::exception& e) {  // a failure inside the services (memory, a solver that did not converge)
     std::cout << std::flush;

@@ -22,7 +22,7 @@ int intero(const char* s, int i, const char* quale) {
   const long v = std::strtol(s, &fine, 10);
   if (fine == s || *fine != '\0') throw ErroreRiga(nomeItem(i, quale) + ": \"" + s + "\" is not a whole number");
   if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
-    throw ErroreRiga(nomeItem(i, quale) + ": \"" + s + "\" is out of range (at most " + std::to_string(INT_MAX) + ")");
+    throw ErroreRiga(nomeItem(i, quale) + ": \"" + s + "\" is out of range for a whole number");
   return static_cast<int>(v);
 }
 

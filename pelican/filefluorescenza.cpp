@@ -52,7 +52,8 @@ void controllaUscite(const RigaPelican& riga) {
       else
         ok = cartellaVista || scrivibile(name);
       if (!ok) throw InputError("cannot create output file \"" + name + "\"");
-      cartellaVista = cartellaVista || !fs::is_symlink(st);
+      // A probe file was made in the folder only for a new name or a regular file.
+      cartellaVista = cartellaVista || !fs::exists(st) || fs::is_regular_file(st);
     }
   }
 }

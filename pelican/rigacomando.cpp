@@ -25,8 +25,7 @@ int intero(const char* const* argv, int item, const std::string& nome) {
   long v = std::strtol(s, &fine, 10);
   if (fine == s || *fine != '\0') throw ErroreRiga(descrivi(item, nome) + " is not a whole number: \"" + s + "\"");
   if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
-    throw ErroreRiga(descrivi(item, nome) + " is out of range (at most " + std::to_string(INT_MAX) + "): \"" + s +
-                     "\"");
+    throw ErroreRiga(descrivi(item, nome) + " is out of range for a whole number: \"" + s + "\"");
   return static_cast<int>(v);
 }
 

@@ -95,18 +95,23 @@ void FileIntero::scrivi(const char* dati, std::size_t n) {
 }
 
 void FileIntero::rendiEseguibile() {
+  if (temporaneo_.empty()) return;  // a special file written in place keeps its mode
   struct stat st;
   if (fd_ < 0 || fstat(fd_, &st) != 0) fallito();
   const mode_t lettura = st.st_mode & 0444;
   if (fchmod(fd_, (st.st_mode & 07777) | (lettura >> 2)) != 0) fallito();
 }
 
-void FileIntero::conferma() {
+void FileIntero::chiudi() {
   if (fd_ < 0) return;
   const int fd = fd_;
   fd_ = -1;
-  if (close(fd) != 0 || (!temporaneo_.empty() && std::rename(temporaneo_.c_str(), bersaglio_.c_str()) != 0))
-    fallito();
+  if (close(fd) != 0) fallito();
+}
+
+void FileIntero::conferma() {
+  chiudi();
+  if (!temporaneo_.empty() && std::rename(temporaneo_.c_str(), bersaglio_.c_str()) != 0) fallito();
   temporaneo_.clear();
 }
 

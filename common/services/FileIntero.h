@@ -7,8 +7,10 @@
 // removes its temporary file and nothing else. So a failed run never leaves a
 // half-written file, and never removes a file it did not make.
 //
-// A target its owner cannot write is refused, as an ordinary open would refuse
-// it. A symbolic link is followed: the file it points to is replaced, the link
+// A target its owner cannot write is refused, and so is one in a folder that
+// takes no new file (the temporary file goes there), where an ordinary open
+// would still have written it. Nothing here is proof against a machine crash:
+// the data are not forced to disk before the rename. A symbolic link is followed: the file it points to is replaced, the link
 // stays. A target that exists and is not a regular file (a terminal, a pipe,
 // /dev/null) cannot be replaced and is written in place.
 //
@@ -32,11 +34,17 @@ public:
   void scrivi(const char* dati, std::size_t n);
   void scrivi(const std::string& testo) { scrivi(testo.data(), testo.size()); }
 
-  // Adds execute permission for everyone who has it to read (a script).
+  // Adds execute permission for everyone who has it to read (a script). A
+  // special file written in place keeps its mode.
   void rendiEseguibile();
 
-  // Closes the file and puts it in place of the target. After it the writer
-  // holds nothing; a second call does nothing.
+  // Closes the file, reporting a write the system could not finish; the
+  // temporary file stays until conferma(). Writers of a set of files close them
+  // all before putting any in place, so that a late write error replaces none.
+  void chiudi();
+
+  // Closes the file if still open and puts it in place of the target. After it
+  // the writer holds nothing; a second call does nothing.
   void conferma();
 
   const std::string& percorso() const { return path_; }

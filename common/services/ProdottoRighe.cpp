@@ -58,6 +58,9 @@ void righeBlocco(const long* ptr, const int* col, const double* val, long r0, lo
     for (int c = 0; c < NV; ++c) dots[c] += d[c];
 }
 
+// Threads a product uses at most: their partial dot products live on the stack.
+constexpr int kMassimoFili = 256;
+
 // Stride of the interleaved copy for NV vectors: 2, 4 or 8, the smallest that
 // holds them, so that each entry's group fills a whole register.
 constexpr int passo(int nv) { return nv <= 2 ? nv : nv <= 4 ? 4 : 8; }
@@ -85,21 +88,27 @@ void bloccoFisso(const RigheCompresse& m, int nt, double* const* out, const doub
     intreccia<NV, S>(in, m.cols, nt, intreccio.data());
     xi = intreccio.data();
   }
-  double totale[NV] = {};
+  // Each thread's share of the dot products, added in thread order afterwards so
+  // that the same product gives the same bits in every run.
+  double parti[kMassimoFili][NV] = {};
+  nt = std::min(nt, kMassimoFili);
+  int usati = 1;
 #pragma omp parallel num_threads(nt) if (nt > 1)
   {
     const int t = omp_get_thread_num(), n = omp_get_num_threads();
     const long r0 = primaRiga(m.ptr, m.rows, t, n), r1 = primaRiga(m.ptr, m.rows, t + 1, n);
-    double parte[NV] = {};
+    if (t == 0) usati = n;
     if (dots)
-      righeBlocco<NV, true, S>(m.ptr, m.col, m.val, r0, r1, out, in, xi, fattore, spostamento, diag, parte);
+      righeBlocco<NV, true, S>(m.ptr, m.col, m.val, r0, r1, out, in, xi, fattore, spostamento, diag, parti[t]);
     else
-      righeBlocco<NV, false, S>(m.ptr, m.col, m.val, r0, r1, out, in, xi, fattore, spostamento, diag, parte);
-#pragma omp critical
-    for (int c = 0; c < NV; ++c) totale[c] += parte[c];
+      righeBlocco<NV, false, S>(m.ptr, m.col, m.val, r0, r1, out, in, xi, fattore, spostamento, diag, parti[t]);
   }
   if (dots)
-    for (int c = 0; c < NV; ++c) dots[c] = totale[c];
+    for (int c = 0; c < NV; ++c) {
+      double totale = 0.0;
+      for (int t = 0; t < usati; ++t) totale += parti[t][c];
+      dots[c] = totale;
+    }
 }
 
 }  // namespace

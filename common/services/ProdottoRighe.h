@@ -14,7 +14,8 @@
 // The copy costs one sweep over the group's vectors.
 //
 // A vector's result does not depend on the group it is in, nor on nt (the
-// dot products excepted, whose partial sums are added per thread).
+// dot products excepted, whose partial sums are added per thread, in thread
+// order: the same nt gives the same bits). At most 256 threads are used.
 #pragma once
 
 #include <vector>

@@ -191,6 +191,7 @@ inline void intrecciata2(const int* col, const double* val, long k0, long k1, co
 template <int NV, int S>
 inline void sommeRigaIntrecciata(const int* col, const double* val, long k0, long k1, const double* x,
                                  double* sums) {
+  static_assert(S != 2 || NV == 2, "stride 2 serves two vectors: its kernel stores both sums");
 #if defined(__FMA__)
   if constexpr (S == 8) {
     somme_riga::intrecciata8<NV>(col, val, k0, k1, x, sums);

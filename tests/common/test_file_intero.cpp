@@ -76,9 +76,12 @@ TEST(FileIntero, LinkIsFollowedAndKept) {
 }
 
 TEST(FileIntero, SpecialFileIsWrittenInPlaceAndNeverRemoved) {
+  struct stat prima;
+  ASSERT_EQ(stat("/dev/null", &prima), 0);
   {
     FileIntero f("/dev/null", "result file");
     f.scrivi("discarded");
+    f.rendiEseguibile();  // a script sent to /dev/null: the device keeps its mode
     f.conferma();
   }
   {
@@ -88,6 +91,7 @@ TEST(FileIntero, SpecialFileIsWrittenInPlaceAndNeverRemoved) {
   struct stat st;
   ASSERT_EQ(stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(st.st_mode, prima.st_mode);
   EXPECT_TRUE(scrivibile("/dev/null"));
 }
 

@@ -63,7 +63,6 @@ TEST(SommeRiga, VectorKernelsGiveTheBitsOfTheScalarLoop) {
   const Righe r = righe(g);
   std::vector<double> x(kColonne * 8);
   for (double& v : x) v = u(g);
-  confronta<1, 2>(r, x);
   confronta<2, 2>(r, x);
   confronta<3, 4>(r, x);
   confronta<4, 4>(r, x);

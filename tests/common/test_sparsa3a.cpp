@@ -89,8 +89,8 @@ TEST(Sparsa3A, SharedCopyAppliesItsOwnScaleAndShift) {
 }
 
 // The block product equals separate dense products, vector by vector, with each
-// vector's factor, the operator's scale and shift, and the dot products; a group
-// of more than four vectors runs in several passes.
+// vector's factor, the operator's scale and shift, and the dot products, for
+// groups of every size up to eight (strides 2, 4 and 8 of the interleaved copy).
 TEST(Sparsa3A, BlockProductMatchesSeparateProducts) {
   struct Caso {
     int n, voci, nv;
@@ -192,3 +192,23 @@ TEST(Sparsa3A, ClearingAndReuse) {
 }
 
 }  // namespace
+
+// With more than two threads the partial dot products are still added in one
+// order: a repeated block product gives the same bits every time.
+TEST(Sparsa3A, DotProductsRepeatBitForBitOnFourThreads) {
+  Sparsa3A m;
+  Eigen::MatrixXd d;
+  casuale(m, d, 3000, 3000, 200000, 11, true);  // above the size where products use threads
+  m.threads = 4;
+  const Eigen::MatrixXd X = Eigen::MatrixXd::Random(3000, 3);
+  Eigen::MatrixXd Y(3000, 3);
+  const double* in[3] = {X.col(0).data(), X.col(1).data(), X.col(2).data()};
+  double* out[3] = {Y.col(0).data(), Y.col(1).data(), Y.col(2).data()};
+  const double uno[3] = {1, 1, 1};
+  double primo[3], dots[3];
+  m.MoltiplicaBlocco(out, in, uno, 3, primo);
+  for (int r = 0; r < 30; ++r) {
+    m.MoltiplicaBlocco(out, in, uno, 3, dots);
+    EXPECT_EQ(0, std::memcmp(dots, primo, sizeof dots)) << r;
+  }
+}
