@@ -23,17 +23,28 @@ long primaRiga(const long* ptr, long R, int t, int nt) {
   return lo;
 }
 
+// The rows ahead and the farthest reach taken into account, see anticipoVettore.
+constexpr long kMargine = 64;
+constexpr long kPortataMassima = 32768;
+
 // Rows r0..r1-1 of the block product for NV vectors; with DOTS, adds
 // in[c] . out[c] over these rows to dots[c]. Rows from `diag` on have no
 // diagonal, hence no shift and no share in the dot products.
 // A single vector (S = 0) is read from in[0]; a group (S > 0) from `xi`, where
 // its vectors are interleaved with stride S. The shift and the dot products
-// use in[c].
+// use in[c]. With m.anticipo > 0 each row first prefetches the vector's
+// entries that many rows ahead.
 template <int NV, bool DOTS, int S>
-void righeBlocco(const long* ptr, const int* col, const double* val, long r0, long r1, double* const* out,
-                 const double* const* in, const double* xi, const double* fattore, const double* spostamento,
-                 long diag, double* dots) {
+void righeBlocco(const RigheCompresse& m, long r0, long r1, double* const* out, const double* const* in,
+                 const double* xi, const double* fattore, const double* spostamento, long diag, double* dots) {
+  const long* ptr = m.ptr;
+  const int* col = m.col;
+  const double* val = m.val;
+  const double* x = S > 0 ? xi : in[0];
+  constexpr long larghezza = S > 0 ? S : 1;  // doubles per vector entry
+  const long ultima = m.cols - 1;
   auto somme = [&](long i, double* s) {
+    if (m.anticipo > 0) __builtin_prefetch(x + std::min(i + m.anticipo, ultima) * larghezza);
     if constexpr (S > 0) sommeRigaIntrecciata<NV, S>(col, val, ptr[i], ptr[i + 1], xi, s);
     else s[0] = sommeRiga(col, val, ptr[i], ptr[i + 1], in[0]);
   };
@@ -99,9 +110,9 @@ void bloccoFisso(const RigheCompresse& m, int nt, double* const* out, const doub
     const long r0 = primaRiga(m.ptr, m.rows, t, n), r1 = primaRiga(m.ptr, m.rows, t + 1, n);
     if (t == 0) usati = n;
     if (dots)
-      righeBlocco<NV, true, S>(m.ptr, m.col, m.val, r0, r1, out, in, xi, fattore, spostamento, diag, parti[t]);
+      righeBlocco<NV, true, S>(m, r0, r1, out, in, xi, fattore, spostamento, diag, parti[t]);
     else
-      righeBlocco<NV, false, S>(m.ptr, m.col, m.val, r0, r1, out, in, xi, fattore, spostamento, diag, parti[t]);
+      righeBlocco<NV, false, S>(m, r0, r1, out, in, xi, fattore, spostamento, diag, parti[t]);
   }
   if (dots)
     for (int c = 0; c < NV; ++c) {
@@ -112,6 +123,36 @@ void bloccoFisso(const RigheCompresse& m, int nt, double* const* out, const doub
 }
 
 }  // namespace
+
+long anticipoVettore(const long* ptr, const int* col, long rows) {
+  // Scattered entries counted by distance, in steps of kMargine rows.
+  constexpr long passi = kPortataMassima / kMargine;
+  std::vector<long> conta(passi + 1, 0);
+#pragma omp parallel
+  {
+    std::vector<long> mie(passi + 1, 0);
+#pragma omp for schedule(static) nowait
+    for (long i = 1; i < rows; ++i) {
+      const int* prima = col + ptr[i - 1];
+      const int* dopo = col + ptr[i];
+      for (long k = ptr[i]; k < ptr[i + 1]; ++k) {
+        const long d = long(col[k]) - i;
+        if (d <= kMargine || d > kPortataMassima) continue;
+        if (!std::binary_search(prima, dopo, col[k] - 1)) ++mie[d / kMargine];
+      }
+    }
+#pragma omp critical
+    for (long p = 0; p <= passi; ++p) conta[p] += mie[p];
+  }
+  long totale = 0;
+  for (long c : conta) totale += c;
+  if (totale == 0) return 0;
+  // The distance within which all but one in a thousand of them lie: a few
+  // stray entries should not send the prefetching farther than it helps.
+  long visti = 0, p = 0;
+  while (p < passi && (visti += conta[p]) < totale - totale / 1000) ++p;
+  return (p + 2) * kMargine;
+}
 
 void prodottoRighe(const RigheCompresse& m, int nt, double* const* out, const double* const* in,
                    const double* fattore, const double* spostamento, int nv, long diag, double* dots,

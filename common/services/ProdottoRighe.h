@@ -16,18 +16,35 @@
 // A vector's result does not depend on the group it is in, nor on nt (the
 // dot products excepted, whose partial sums are added per thread, in thread
 // order: the same nt gives the same bits). At most 256 threads are used.
+//
+// While summing row i the product asks the cache for the vector's entries at row
+// i + anticipo (see anticipoVettore): couplings a few thousand rows above the
+// diagonal then find their entries in the cache instead of waiting on memory for
+// each one, which a walk down the rows would not fetch in time by itself.
 #pragma once
 
 #include <vector>
 
 // A view of compressed rows: rows + 1 row starts, then column indices and
-// values of the stored entries, row by row.
+// values of the stored entries, row by row; `anticipo` as anticipoVettore
+// returns it (0: no prefetching).
 struct RigheCompresse {
   const long* ptr;
   const int* col;
   const double* val;
   long rows, cols;
+  long anticipo = 0;
 };
+
+// How many rows ahead of the row being summed the product fetches the vector:
+// the distance j - i within which lie all but one in a thousand of the stored
+// entries (i, j) that are scattered (no entry (i - 1, j - 1) continues their
+// diagonal) and lie 64 to 32768 rows (256 KB of one vector) to the right of
+// their row's own index, rounded up to 64 rows, plus 64; 0 when there are none.
+// Entries on diagonals are read in order, row after row, and the memory streams
+// them by itself; scattered ones each wait for memory unless fetched ahead.
+// Rows must be sorted by column. Cost: O(nnz log(row length)), all threads.
+long anticipoVettore(const long* ptr, const int* col, long rows);
 
 void prodottoRighe(const RigheCompresse& m, int nt, double* const* out, const double* const* in,
                    const double* fattore, const double* spostamento, int nv, long diag, double* dots,

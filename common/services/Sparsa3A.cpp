@@ -89,6 +89,7 @@ struct SparseStorage {
   Blocco<double> val;
   std::vector<int> prow, pcol;  // entries waiting for the next merge
   std::vector<double> pval;
+  long anticipo = 0;  // rows ahead at which products prefetch the vector, see ProdottoRighe.h
 
   bool corrente() const { return prow.empty() && ptr.size() == std::size_t(rows) + 1; }
   long nnz() const { return ptr.size() ? ptr[ptr.size() - 1] : 0; }
@@ -217,6 +218,7 @@ void fondi(SparseStorage& s, long stima, Conta conta, Sparge sparge) {
     s.col.ridimensiona(std::size_t(w));
     s.val.ridimensiona(std::size_t(w));
   }
+  s.anticipo = anticipoVettore(s.ptr.data(), s.col.data(), R);
 }
 
 // Compressed rows of the transpose of s (counting sort by column). O(nnz + rows + cols).
@@ -239,6 +241,7 @@ SparseStorage trasposta(const SparseStorage& s) {
       t.val[q] = s.val[k];
     }
   }
+  t.anticipo = anticipoVettore(t.ptr.data(), t.col.data(), t.rows);
   return t;
 }
 
@@ -434,8 +437,8 @@ void Sparsa3A::MoltiplicaBlocco(double* const* out, const double* const* in, con
     spostamento[c] = b_ * c_in[c];
   }
   const int nt = (s.nnz() + R < 100000) ? 1 : std::max(threads, 1);
-  prodottoRighe(RigheCompresse{s.ptr.data(), s.col.data(), s.val.data(), R, s.cols}, nt, out, in, fattore,
-                spostamento, nv, diag, dots, intreccio_);
+  prodottoRighe(RigheCompresse{s.ptr.data(), s.col.data(), s.val.data(), R, s.cols, s.anticipo}, nt, out, in,
+                fattore, spostamento, nv, diag, dots, intreccio_);
 }
 
 void Sparsa3A::transpose() {
