@@ -24,6 +24,13 @@ int main(int argc, char** argv) {
     std::cerr << uso;
     return 1;
   }
+  // A word such as --verbose is a mistaken option, not a file or folder name
+  // (a name that starts with a dash can be given as ./-name).
+  for (int k = 1; k < argc; ++k)
+    if (argv[k][0] == '-' && argv[k][1] != '\0') {
+      std::cerr << "heron: unknown option '" << argv[k] << "'\n" << uso;
+      return 1;
+    }
   try {
     const IonDescription ion = readIonDescription(argv[1]);
     const std::string outdir = argc == 3 ? argv[2] : ".";

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "InputError.h"
@@ -52,6 +55,50 @@ int creaTemporaneo(const std::string& bersaglio, mode_t permessi, std::string& n
   return fd;
 }
 
+// The temporary files of the writers alive now, for removal when the process
+// is interrupted. Slots hold the names' own storage (the writers' strings);
+// reading and clearing a slot is safe inside a signal handler.
+constexpr int kPosti = 256;
+std::atomic<const char*> temporaneiVivi[kPosti];
+
+extern "C" void rimuoviTemporanei(int segnale) {
+  for (auto& posto : temporaneiVivi)
+    if (const char* nome = posto.load()) unlink(nome);
+  std::signal(segnale, SIG_DFL);
+  std::raise(segnale);  // delivered with its usual effect once this handler returns
+}
+
+// On the first writer: SIGINT, SIGTERM and SIGHUP remove the temporary files
+// before the process ends, where the program has not set its own handling.
+void sorvegliaSegnali() {
+  static std::once_flag fatto;
+  std::call_once(fatto, [] {
+    for (int segnale : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction vecchia {};
+      if (sigaction(segnale, nullptr, &vecchia) != 0 || vecchia.sa_handler != SIG_DFL) continue;
+      struct sigaction nuova {};
+      nuova.sa_handler = rimuoviTemporanei;
+      sigemptyset(&nuova.sa_mask);
+      sigaction(segnale, &nuova, nullptr);
+    }
+  });
+}
+
+// The slot now holding `nome`, or -1 when all are taken (the file is then
+// not removed on an interruption).
+int registra(const char* nome) {
+  for (int k = 0; k < kPosti; ++k) {
+    const char* vuoto = nullptr;
+    if (temporaneiVivi[k].compare_exchange_strong(vuoto, nome)) return k;
+  }
+  return -1;
+}
+
+void rilascia(int& posto) {
+  if (posto >= 0) temporaneiVivi[posto].store(nullptr);
+  posto = -1;
+}
+
 }  // namespace
 
 FileIntero::FileIntero(const std::string& path, const std::string& cosa)
@@ -64,7 +111,9 @@ FileIntero::FileIntero(const std::string& path, const std::string& cosa)
   if (esiste && !S_ISREG(st.st_mode)) {
     fd_ = open(bersaglio_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   } else {
+    sorvegliaSegnali();
     fd_ = creaTemporaneo(bersaglio_, esiste ? (st.st_mode & 07777) : permessiNuovo(), temporaneo_);
+    if (fd_ >= 0) posto_ = registra(temporaneo_.c_str());
   }
   if (fd_ < 0) throw InputError("cannot create " + cosa_ + " \"" + path_ + "\"");
 }
@@ -75,6 +124,7 @@ void FileIntero::scarta() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!temporaneo_.empty()) unlink(temporaneo_.c_str());
+  rilascia(posto_);
   temporaneo_.clear();
 }
 
@@ -112,6 +162,7 @@ void FileIntero::chiudi() {
 void FileIntero::conferma() {
   chiudi();
   if (!temporaneo_.empty() && std::rename(temporaneo_.c_str(), bersaglio_.c_str()) != 0) fallito();
+  rilascia(posto_);
   temporaneo_.clear();
 }
 

@@ -5,7 +5,10 @@
 // and renames it onto the target in one step. Until then the target keeps its
 // old content; a writer destroyed without conferma() (an error, an exception)
 // removes its temporary file and nothing else. So a failed run never leaves a
-// half-written file, and never removes a file it did not make.
+// half-written file, and never removes a file it did not make. Interrupted by
+// SIGINT, SIGTERM or SIGHUP (where the program has not set its own handling of
+// the signal), the process removes the temporary files of its live writers
+// before it ends as the signal asks; SIGKILL cannot be caught and leaves them.
 //
 // A target its owner cannot write is refused, and so is one in a folder that
 // takes no new file (the temporary file goes there), where an ordinary open
@@ -58,6 +61,7 @@ private:
   std::string bersaglio_;  // the file finally written (links followed)
   std::string temporaneo_; // empty when writing the target in place
   int fd_ = -1;
+  int posto_ = -1;         // slot of temporaneo_ among the files removed on a signal
 };
 
 // True when a FileIntero for `path` can be made: the folder of the (link-

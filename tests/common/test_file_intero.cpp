@@ -3,6 +3,10 @@
 // temporary file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -122,4 +126,27 @@ TEST(FileIntero, WriteFailureIsReported) {
       },
       InputError);
   EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+// A process stopped by SIGTERM or SIGINT while writing leaves neither the
+// temporary files nor a target; the signal still ends it as usual.
+TEST(FileIntero, InterruptedProcessLeavesNoTemporaryFile) {
+  for (int segnale : {SIGTERM, SIGINT}) {
+    CartellaTemporanea c("fileintero");
+    std::ofstream(c / "vecchio") << "old";
+    const pid_t figlio = fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+      FileIntero a(c / "nuovo", "output file"), b(c / "vecchio", "output file");
+      a.scrivi("half");
+      b.scrivi("half");
+      raise(segnale);
+      _exit(0);
+    }
+    int stato = 0;
+    ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+    EXPECT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == segnale) << "signal " << segnale;
+    EXPECT_EQ(quantiFile(c), 1) << "signal " << segnale;
+    EXPECT_EQ(leggi(c / "vecchio"), "old");
+  }
 }

@@ -258,6 +258,13 @@ TEST(HeronProgram, UsageOnRequestAndOnAWrongItemCount) {
   EXPECT_EQ(err, "usage: heron ION.toml [OUTDIR]\n");
   EXPECT_EQ(runHeron(dir.path, "a.toml b c", err, &out), 1);
   EXPECT_EQ(err, "usage: heron ION.toml [OUTDIR]\n");
+  // An option heron does not have is refused, not taken for a folder to create.
+  writeFile(dir.path / "ion.toml", kNickel);
+  EXPECT_EQ(runHeron(dir.path, "ion.toml --verbose", err, &out), 1);
+  EXPECT_EQ(err, "heron: unknown option '--verbose'\nusage: heron ION.toml [OUTDIR]\n");
+  EXPECT_FALSE(fs::exists(dir.path / "--verbose"));
+  EXPECT_EQ(runHeron(dir.path, "-v ion.toml", err, &out), 1);
+  EXPECT_EQ(err, "heron: unknown option '-v'\nusage: heron ION.toml [OUTDIR]\n");
 }
 
 // A run that fails while writing (here run.sh leads to a full device) leaves
