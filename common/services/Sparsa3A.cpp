@@ -241,7 +241,6 @@ SparseStorage trasposta(const SparseStorage& s) {
       t.val[q] = s.val[k];
     }
   }
-  t.anticipo = anticipoVettore(t.ptr.data(), t.col.data(), t.rows);
   return t;
 }
 
@@ -444,6 +443,7 @@ void Sparsa3A::MoltiplicaBlocco(double* const* out, const double* const* in, con
 void Sparsa3A::transpose() {
   build();
   st_ = std::make_shared<SparseStorage>(trasposta(*st_));
+  st_->anticipo = anticipoVettore(st_->ptr.data(), st_->col.data(), st_->rows);
   gValid_ = false;
   updateDim();
 }
