@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <type_traits>
 #include <vector>
 
@@ -26,6 +27,15 @@ long primaRiga(const long* ptr, long R, int t, int nt) {
 // The rows ahead and the farthest reach taken into account, see anticipoVettore.
 constexpr long kMargine = 64;
 constexpr long kPortataMassima = 32768;
+
+// Asks the cache for the vector's entries of the first m.anticipo columns from
+// r0 on (x holds `larghezza` doubles per column), which the rows from r0 on
+// would otherwise wait for before their own prefetching has reached them.
+// Cost: m.anticipo * larghezza / 8 prefetches.
+void prefetchFinestra(const RigheCompresse& m, long r0, const double* x, long larghezza) {
+  const long fine = std::min(r0 + m.anticipo, m.cols) * larghezza;
+  for (long e = std::min(r0, m.cols) * larghezza; e < fine; e += 8) __builtin_prefetch(x + e);
+}
 
 // Rows r0..r1-1 of the block product for NV vectors; with DOTS, adds
 // in[c] . out[c] over these rows to dots[c]. Rows from `diag` on have no
@@ -69,8 +79,11 @@ void righeBlocco(const RigheCompresse& m, long r0, long r1, double* const* out, 
     for (int c = 0; c < NV; ++c) dots[c] += d[c];
 }
 
-// Threads a product uses at most: their partial dot products live on the stack.
+// Threads a product uses at most, and the pieces its rows are cut into: the
+// pieces' partial dot products and claims live on the stack.
 constexpr int kMassimoFili = 256;
+constexpr int kPezziPerFilo = 16;
+constexpr int kMassimoPezzi = 512;
 
 // Stride of the interleaved copy for NV vectors: 2, 4 or 8, the smallest that
 // holds them, so that each entry's group fills a whole register.
@@ -99,25 +112,39 @@ void bloccoFisso(const RigheCompresse& m, int nt, double* const* out, const doub
     intreccia<NV, S>(in, m.cols, nt, intreccio.data());
     xi = intreccio.data();
   }
-  // Each thread's share of the dot products, added in thread order afterwards so
-  // that the same product gives the same bits in every run.
-  double parti[kMassimoFili][NV] = {};
   nt = std::min(nt, kMassimoFili);
-  int usati = 1;
+  const int pezzi = nt == 1 ? 1 : std::min(kMassimoPezzi, nt * kPezziPerFilo);
+  // Each piece's share of the dot products, added in piece order afterwards so
+  // that the same product gives the same bits in every run, whichever thread
+  // summed the piece.
+  double parti[kMassimoPezzi][NV];
+  std::atomic<bool> preso[kMassimoPezzi];
+  for (int p = 0; p < pezzi; ++p) preso[p].store(false, std::memory_order_relaxed);
+  auto somma = [&](int p) {
+    const long r0 = primaRiga(m.ptr, m.rows, p, pezzi), r1 = primaRiga(m.ptr, m.rows, p + 1, pezzi);
+    for (int c = 0; c < NV; ++c) parti[p][c] = 0.0;
+    if (m.anticipo > 0) prefetchFinestra(m, r0, S > 0 ? xi : in[0], S > 0 ? S : 1);
+    if (dots)
+      righeBlocco<NV, true, S>(m, r0, r1, out, in, xi, fattore, spostamento, diag, parti[p]);
+    else
+      righeBlocco<NV, false, S>(m, r0, r1, out, in, xi, fattore, spostamento, diag, parti[p]);
+  };
 #pragma omp parallel num_threads(nt) if (nt > 1)
   {
     const int t = omp_get_thread_num(), n = omp_get_num_threads();
-    const long r0 = primaRiga(m.ptr, m.rows, t, n), r1 = primaRiga(m.ptr, m.rows, t + 1, n);
-    if (t == 0) usati = n;
-    if (dots)
-      righeBlocco<NV, true, S>(m, r0, r1, out, in, xi, fattore, spostamento, diag, parti[t]);
-    else
-      righeBlocco<NV, false, S>(m, r0, r1, out, in, xi, fattore, spostamento, diag, parti[t]);
+    // The thread's own pieces in order, then those still unclaimed of the
+    // others, from the far end of each: a core slowed by other work on the
+    // machine hands its last pieces to the one that finished first.
+    for (int p = pezzi * t / n; p < pezzi * (t + 1) / n && !preso[p].exchange(true); ++p) somma(p);
+    for (int v = 1; v < n; ++v) {
+      const int u = (t + v) % n;
+      for (int p = pezzi * (u + 1) / n - 1; p >= pezzi * u / n && !preso[p].exchange(true); --p) somma(p);
+    }
   }
   if (dots)
     for (int c = 0; c < NV; ++c) {
       double totale = 0.0;
-      for (int t = 0; t < usati; ++t) totale += parti[t][c];
+      for (int p = 0; p < pezzi; ++p) totale += parti[p][c];
       dots[c] = totale;
     }
 }

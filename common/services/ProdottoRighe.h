@@ -4,8 +4,12 @@
 //   term for i < diag only),   dots[c] = sum over i < diag of in[c][i] out[c][i],
 // for c < nv; dots may be null when the dot products are not wanted. The
 // vectors go through in groups of at most eight, one pass over the coefficients
-// per group. Threads take contiguous row ranges balanced by stored entries plus
-// one per row; with nt = 1 the product is serial.
+// per group. With nt > 1 threads the rows are cut into 16 nt pieces (at most
+// 512) of contiguous rows, balanced by stored entries plus one per row; each
+// thread sums its own nt-th of them in order, then takes over the pieces still
+// left of the others from their far end, so that a core slowed by other work on
+// a shared machine does not hold up the product. With nt = 1 the product is
+// serial.
 // Cost: O(nv (nnz + rows)) flops, ceil(nv / 8) passes over the matrix.
 //
 // A group of two or more vectors is first copied, interleaved with stride 2, 4
@@ -13,9 +17,10 @@
 // row term then finds the entries of all the group's vectors in one cache line.
 // The copy costs one sweep over the group's vectors.
 //
-// A vector's result does not depend on the group it is in, nor on nt (the
-// dot products excepted, whose partial sums are added per thread, in thread
-// order: the same nt gives the same bits). At most 256 threads are used.
+// A vector's result does not depend on the group it is in, nor on nt, nor on
+// which thread summed which piece. The dot products are summed per piece and
+// the pieces' sums added in piece order: the same nt gives the same bits, and a
+// different nt may change the last bits. At most 256 threads are used.
 //
 // While summing row i the product asks the cache for the vector's entries at row
 // i + anticipo (see anticipoVettore): couplings a few thousand rows above the

@@ -5,6 +5,7 @@
 #include <Eigen/Dense>
 #include <random>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Sparsa3A.h"
@@ -118,13 +119,13 @@ TEST(Sparsa3A, BlockProductMatchesSeparateProducts) {
       EXPECT_LT((Y.col(k) - y).norm(), 1e-12 * (1.0 + y.norm())) << c.n << " vector " << k;
       EXPECT_NEAR(dots[k], X.col(k).dot(y), 1e-11 * (1.0 + std::abs(X.col(k).dot(y)))) << c.n << " vector " << k;
       // Alone, the vector gets the same bits as in the group, its dot product
-      // too (with at most two threads the partial sums are added in one order).
+      // too.
       std::vector<double> solo(c.n);
       double* o = solo.data();
       double dot = 0.0;
       m.MoltiplicaBlocco(&o, &in[k], &fattori[k], 1, &dot);
       EXPECT_EQ(0, std::memcmp(solo.data(), out[k], c.n * sizeof(double))) << c.n << " vector " << k;
-      if (m.threads <= 2) EXPECT_EQ(0, std::memcmp(&dot, &dots[k], sizeof dot)) << c.n << " vector " << k;
+      EXPECT_EQ(0, std::memcmp(&dot, &dots[k], sizeof dot)) << c.n << " vector " << k;
     }
   }
 }
@@ -193,22 +194,28 @@ TEST(Sparsa3A, ClearingAndReuse) {
 
 }  // namespace
 
-// With more than two threads the partial dot products are still added in one
-// order: a repeated block product gives the same bits every time.
-TEST(Sparsa3A, DotProductsRepeatBitForBitOnFourThreads) {
+// On more threads than cores, threads take over each other's rows from run to
+// run; every row is still summed once, as on one thread, and the dot products,
+// added piece by piece, repeat bit for bit.
+TEST(Sparsa3A, BlockProductRepeatsBitForBitOnFourThreads) {
   Sparsa3A m;
   Eigen::MatrixXd d;
   casuale(m, d, 3000, 3000, 200000, 11, true);  // above the size where products use threads
-  m.threads = 4;
   const Eigen::MatrixXd X = Eigen::MatrixXd::Random(3000, 3);
-  Eigen::MatrixXd Y(3000, 3);
+  Eigen::MatrixXd Y(3000, 3), serie(3000, 3);
   const double* in[3] = {X.col(0).data(), X.col(1).data(), X.col(2).data()};
   double* out[3] = {Y.col(0).data(), Y.col(1).data(), Y.col(2).data()};
+  double* outSerie[3] = {serie.col(0).data(), serie.col(1).data(), serie.col(2).data()};
   const double uno[3] = {1, 1, 1};
   double primo[3], dots[3];
+  m.threads = 1;
+  m.MoltiplicaBlocco(outSerie, in, uno, 3, dots);
+  m.threads = 4;
   m.MoltiplicaBlocco(out, in, uno, 3, primo);
   for (int r = 0; r < 30; ++r) {
+    Y.setConstant(std::numeric_limits<double>::quiet_NaN());
     m.MoltiplicaBlocco(out, in, uno, 3, dots);
+    EXPECT_EQ(0, std::memcmp(Y.data(), serie.data(), sizeof(double) * Y.size())) << r;
     EXPECT_EQ(0, std::memcmp(dots, primo, sizeof dots)) << r;
   }
 }
