@@ -13,9 +13,10 @@
 // A target its owner cannot write is refused, and so is one in a folder that
 // takes no new file (the temporary file goes there), where an ordinary open
 // would still have written it. Nothing here is proof against a machine crash:
-// the data are not forced to disk before the rename. A symbolic link is followed: the file it points to is replaced, the link
-// stays. A target that exists and is not a regular file (a terminal, a pipe,
-// /dev/null) cannot be replaced and is written in place.
+// the data are not forced to disk before the rename. A symbolic link is
+// followed: the file it points to is replaced, the link stays. A target that
+// exists and is not a regular file (a terminal, a pipe, /dev/null) cannot be
+// replaced and is written in place.
 //
 // `cosa` names the kind of file in messages ("matrix file", "output file"): the
 // constructor throws InputError "cannot create <cosa> \"<path>\"" and scrivi()
