@@ -2,12 +2,12 @@
 #include "Linear_Interpolation.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
 
 #include "InputError.h"
+#include "LetturaNumero.h"
 
 namespace {
 
@@ -24,13 +24,13 @@ std::vector<std::string> parole(const std::string& line) {
   return out;
 }
 
-// True when `w` is one whole finite number; its value goes to v.
+// True when `w` is one whole finite number; its value goes to v (see
+// leggiNumero for values too small for a double).
 bool numero(const std::string& w, double& v) {
   const char* b = w.data();
   const char* e = b + w.size();
   if (b < e && *b == '+') ++b;
-  auto [q, ec] = std::from_chars(b, e, v);
-  return ec == std::errc() && q == e && std::isfinite(v);
+  return leggiNumero(b, e, v) == e && std::isfinite(v);
 }
 
 }  // namespace

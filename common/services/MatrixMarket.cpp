@@ -18,6 +18,7 @@
 #include <omp.h>
 
 #include "InputError.h"
+#include "LetturaNumero.h"
 
 namespace {
 
@@ -56,11 +57,11 @@ const char* leggiIntero(const char* p, const char* end, long long& v) {
 }
 
 // Parses one real number word (a leading '+' is accepted); null when it is not a
-// finite number.
+// finite number (see leggiNumero for values too small for a double).
 const char* leggiReale(const char* p, const char* end, double& v) {
   if (p < end && *p == '+') ++p;
-  auto [q, ec] = std::from_chars(p, end, v);
-  if (ec != std::errc() || (q < end && !spazio(*q)) || !std::isfinite(v)) return nullptr;
+  const char* q = leggiNumero(p, end, v);
+  if (!q || (q < end && !spazio(*q)) || !std::isfinite(v)) return nullptr;
   return q;
 }
 
@@ -146,6 +147,11 @@ void LettoreMatrixMarket::leggiIntestazione() {
       ok = leggiIntero(w[k].data(), w[k].data() + w[k].size(), v[k]) != nullptr;
     if (!ok) errore(line, "expected the size line \"rows columns entries\" (three non-negative integers)");
     if (v[0] > INT_MAX || v[1] > INT_MAX) errore(line, "matrix too large (at most 2147483647 rows and columns)");
+    // Each entry of a symmetric file stands for its mirror too, which only a
+    // square shape has room for.
+    if (simmetrica_ && v[0] != v[1])
+      errore(line, "a symmetric matrix must be square, this one is " + std::to_string(v[0]) + " x " +
+                       std::to_string(v[1]));
     forma_ = {long(v[0]), long(v[1]), long(v[2])};
     break;
   }

@@ -58,6 +58,8 @@ TEST(Linear_Interpolation, BadTablesNameFileAndLine) {
       {"decreasing", "0 0.1\n-1 0.2\n", "line 2:"},
       {"zerowidth", "0 0.1\n1 0\n", "line 2:"},
       {"negwidth", "0 -0.1\n", "line 1:"},
+      {"tinywidth", "0 0.1\n1 1e-400\n", "line 2: the width must be > 0"},  // reads as 0
+      {"hugewidth", "0 0.1\n1 1e400\n", "line 2: width \"1e400\" is not a number"},
       {"empty", "# nothing\n\n", "no rows"},
   };
   for (const Caso& c : casi) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <Eigen/Dense>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -152,6 +153,20 @@ TEST(MatrixMarket, ScipyStyleFileMatchesHandMadeMatrix) {
   EXPECT_EQ((dt - 4.0 * atteso).norm(), 0.0);
 }
 
+// A value below the smallest double reads as what it rounds to, as strtod gives
+// it: a subnormal, or a zero of the same sign.
+TEST(MatrixMarket, ValuesTooSmallForADoubleReadAsTheirRounding) {
+  const CartellaTemporanea cartella("mmtest");
+  const std::string path = cartella.percorso() + "/tiny.mtx";
+  scriviTesto(path, "%%MatrixMarket matrix coordinate real general\n2 2 3\n1 1 1e-400\n1 2 -4e-320\n2 2 1.5e-310\n");
+  const TripletteMatrice t = leggiMatrixMarket(path, 1.0);
+  ASSERT_EQ(t.val.size(), 3u);
+  EXPECT_EQ(t.val[0], 0.0);
+  EXPECT_EQ(t.val[1], std::strtod("-4e-320", nullptr));
+  EXPECT_LT(t.val[1], 0.0);
+  EXPECT_EQ(t.val[2], std::strtod("1.5e-310", nullptr));
+}
+
 TEST(MatrixMarket, SumOfFilesMatchesDenseSum) {
   const CartellaTemporanea cartella("mmtest");
   const std::string& dir = cartella.percorso();
@@ -204,6 +219,9 @@ TEST(MatrixMarket, MalformedFilesNameFileAndLine) {
       {"extra", "%%MatrixMarket matrix coordinate real general\n3 3 1\n2 2 1 4\n", 3, "after the value"},
       {"intfield", "%%MatrixMarket matrix coordinate integer general\n3 3 1\n2 2 1.5\n", 3, "integer"},
       {"upper", "%%MatrixMarket matrix coordinate real symmetric\n3 3 1\n1 2 1\n", 3, "above the diagonal"},
+      // the mirror of (7, 1) would lie outside an 8 x 3 shape
+      {"symrect", "%%MatrixMarket matrix coordinate real symmetric\n8 3 1\n7 1 0.6\n", 2, "must be square"},
+      {"overflow", "%%MatrixMarket matrix coordinate real general\n3 3 1\n2 2 -1e999\n", 3, "number"},
   };
   for (const FileGuasto& c : casi) {
     const std::string path = dir + "/" + c.nome + ".mtx";
