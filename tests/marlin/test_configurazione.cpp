@@ -229,6 +229,10 @@ TEST_F(Configurazione, InvalidFilesNameTheirJsonPath) {
        "subspaces[2][0].levels[0]: (n, l) = (3, 2) has no radial state"},
       {[](json& j) { j["subspaces"][0][0]["levels"][1] = {1, 0, 0, 1}; },
        "subspaces[0][0].levels[1]: spin-orbital [1,0,0,1] appears twice, first at subspaces[0][0].levels[0]"},
+      {[](json& j) { j["subspaces"] = json::array({json::array(), json::array()}); }, "subspaces: holds no determinant"},
+      // the determinant of subspaces[2][0] listed before it too, its spin-orbitals in the other order
+      {[](json& j) { j["subspaces"][1].push_back({{"sign", -1}, {"levels", {{1, 0, 0, 1}, {2, 1, 0, 1}}}}); },
+       "subspaces[2][0]: the same spin-orbitals as subspaces[1][0]: a determinant listed twice"},
   };
   const std::string good = scrivi("good.json", valido().dump());
   for (std::size_t k = 0; k < casi.size(); ++k) {
@@ -257,11 +261,14 @@ TEST_F(Configurazione, UnreadableFiles) {
         throw;
       },
       InputError);
-  const std::string rotto = scrivi("broken.json", "{\"format\": ");
-  EXPECT_THROW(
-      try { leggi(rotto, a); } catch (const InputError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(rotto + ": not valid JSON: ", 0), 0u) << e.what();
-        throw;
-      },
-      InputError);
+  // bad syntax, and a number too large for a double
+  for (const char* testo : {"{\"format\": ", "{\"grid\": [1e999]}"}) {
+    const std::string rotto = scrivi("broken.json", testo);
+    EXPECT_THROW(
+        try { leggi(rotto, a); } catch (const InputError& e) {
+          EXPECT_EQ(std::string(e.what()).rfind(rotto + ": not valid JSON: ", 0), 0u) << e.what();
+          throw;
+        },
+        InputError);
+  }
 }

@@ -19,7 +19,7 @@ void asfhfs::serializza(fichier& f) {
     nlohmann::json documento;
     try {
       documento = nlohmann::json::parse(f.file);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // bad syntax, or a number out of range
       throw InputError(f.nome + ": not valid JSON: " + e.what());
     }
     leggi_configurazione(documento, f.nome, *this);

@@ -1,5 +1,7 @@
 #include "configurazione_json.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <set>
@@ -130,6 +132,67 @@ DETERMINANTE leggiDeterminante(const json& d, const std::string& p, long long el
   return DETERMINANTE(static_cast<int>(segno), std::move(livelli));
 }
 
+// The spin-orbitals of d as one sorted list of codes: two determinants stand for
+// the same state, up to sign, when their lists are equal.
+std::vector<std::uint32_t> codici(const DETERMINANTE& d) {
+  std::vector<std::uint32_t> c(static_cast<std::size_t>(d.getnel()));
+  for (int k = 0; k < d.getnel(); ++k) {
+    const LIVELLO& a = d.getlevel(k);
+    c[static_cast<std::size_t>(k)] = std::uint32_t(std::uint8_t(a.n)) << 24 | std::uint32_t(std::uint8_t(a.l)) << 16 |
+                                     std::uint32_t(std::uint8_t(a.mz)) << 8 | std::uint32_t(std::uint8_t(a.sz));
+  }
+  std::sort(c.begin(), c.end());
+  return c;
+}
+
+std::uint64_t impronta(const std::vector<std::uint32_t>& c) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (std::uint32_t v : c) {
+    h ^= v;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  return h;
+}
+
+// Refuses a basis that lists the same determinant twice (the same spin-orbitals,
+// in any order): its states would not be independent. Names the first repeat in
+// file order and where that determinant first appeared. Cost O(N e log e + N log N)
+// for N determinants of e electrons, 16 bytes per determinant.
+void controllaRipetuti(const std::vector<std::vector<DETERMINANTE>>& perSottospazio, const Segnalatore& s) {
+  std::vector<std::pair<std::size_t, std::size_t>> posto;  // (subspace, position) of each determinant
+  std::vector<std::pair<std::uint64_t, std::size_t>> chiavi;
+  for (std::size_t k = 0; k < perSottospazio.size(); ++k)
+    for (std::size_t i = 0; i < perSottospazio[k].size(); ++i) {
+      chiavi.emplace_back(impronta(codici(perSottospazio[k][i])), posto.size());
+      posto.emplace_back(k, i);
+    }
+  std::sort(chiavi.begin(), chiavi.end());
+  const auto determinante = [&](std::size_t g) -> const DETERMINANTE& {
+    return perSottospazio[posto[g].first][posto[g].second];
+  };
+  const auto nome = [&](std::size_t g) { return indice(indice("subspaces", posto[g].first), posto[g].second); };
+  // Within a run of equal fingerprints, in file order, each determinant is
+  // compared with those before it until one has the same spin-orbitals.
+  std::size_t ripetuto = posto.size(), primo = 0;
+  for (std::size_t r0 = 0, r1 = 0; r0 < chiavi.size(); r0 = r1) {
+    while (r1 < chiavi.size() && chiavi[r1].first == chiavi[r0].first) ++r1;
+    for (std::size_t b = r0 + 1; b < r1; ++b) {
+      const std::vector<std::uint32_t> cb = codici(determinante(chiavi[b].second));
+      for (std::size_t a = r0; a < b; ++a)
+        if (codici(determinante(chiavi[a].second)) == cb) {
+          if (chiavi[b].second < ripetuto) {
+            ripetuto = chiavi[b].second;
+            primo = chiavi[a].second;
+          }
+          break;
+        }
+    }
+  }
+  if (ripetuto < posto.size())
+    s.errore(nome(ripetuto), "the same spin-orbitals as " + nome(primo) + ": a determinant listed twice");
+}
+
 }  // namespace
 
 void leggi_configurazione(const json& doc, const std::string& nome, asfhfs& atomo) {
@@ -161,6 +224,9 @@ void leggi_configurazione(const json& doc, const std::string& nome, asfhfs& atom
     for (std::size_t i = 0; i < sub[k].size(); ++i)
       perSottospazio[k].push_back(leggiDeterminante(sub[k][i], indice(pk, i), elettroni, radiali, s));
   }
+
+  if (totale == 0) s.errore("subspaces", "holds no determinant");
+  controllaRipetuti(perSottospazio, s);
 
   atomo.imposta_radiale(std::move(griglia), std::move(stati));
   atomo.imposta_determinanti(static_cast<int>(elettroni), std::move(perSottospazio));
