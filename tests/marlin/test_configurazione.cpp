@@ -229,7 +229,6 @@ TEST_F(Configurazione, InvalidFilesNameTheirJsonPath) {
        "subspaces[2][0].levels[0]: (n, l) = (3, 2) has no radial state"},
       {[](json& j) { j["subspaces"][0][0]["levels"][1] = {1, 0, 0, 1}; },
        "subspaces[0][0].levels[1]: spin-orbital [1,0,0,1] appears twice, first at subspaces[0][0].levels[0]"},
-      {[](json& j) { j["subspaces"] = json::array({json::array(), json::array()}); }, "subspaces: holds no determinant"},
       // the determinant of subspaces[2][0] listed before it too, its spin-orbitals in the other order
       {[](json& j) { j["subspaces"][1].push_back({{"sign", -1}, {"levels", {{1, 0, 0, 1}, {2, 1, 0, 1}}}}); },
        "subspaces[2][0]: the same spin-orbitals as subspaces[1][0]: a determinant listed twice"},

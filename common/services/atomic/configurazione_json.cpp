@@ -225,7 +225,6 @@ void leggi_configurazione(const json& doc, const std::string& nome, asfhfs& atom
       perSottospazio[k].push_back(leggiDeterminante(sub[k][i], indice(pk, i), elettroni, radiali, s));
   }
 
-  if (totale == 0) s.errore("subspaces", "holds no determinant");
   controllaRipetuti(perSottospazio, s);
 
   atomo.imposta_radiale(std::move(griglia), std::move(stati));
