@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "energiagriglia.h"
+
 const char* utilizzo =
     "  D+ Dz D-   NumeroIngredienti ..... mat1base   peso1 .... matnbase   peson     \n"
     "                               mat1exci  .... matnbase       dene temp e1 e2 np  fileallargamenti \n";
@@ -68,6 +70,9 @@ RigaComando leggiRigaComando(int argc, const char* const* argv) {
   r.e2 = reale(argv[b + 3], b + 3, "e2");
   r.np = intero(argv[b + 4], b + 4, "np");
   if (r.np < 1) throw ErroreRiga(nomeItem(b + 4, "np") + ": " + argv[b + 4] + " is below 1");
+  if (!grigliaFinita(r.np, r.e1, r.e2, 27.2))
+    throw ErroreRiga("items " + std::to_string(b + 2) + " to " + std::to_string(b + 4) +
+                     " (e1, e2, np): the grid's energies in eV overflow a double");
   r.fileallargamenti = argv[b + 5];
   r.risultato = argc == corto ? "risultato" : argv[b + 8];
   return r;

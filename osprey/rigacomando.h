@@ -37,6 +37,7 @@ struct RigaComando {
 
 // Reads and checks every item of argv[1 .. argc-1] (argc > 1) before any file is
 // touched: the item count, whole integers for nh and np (nh >= 0, np >= 1), finite
-// numbers for the weights, DENE, temp, e1, e2 (DENE >= 0, temp >= 0). Throws
-// ErroreRiga on the first fault. O(argc).
+// numbers for the weights, DENE, temp, e1, e2 (DENE >= 0, temp >= 0), and a grid
+// whose energies in eV are finite doubles. Throws ErroreRiga on the first fault.
+// O(argc).
 RigaComando leggiRigaComando(int argc, const char* const* argv);

@@ -38,8 +38,20 @@ void scrivifluorescenza(int idipa, int idipb, double ene, double e1, double e2, 
 void controllaUscite(const RigaPelican& riga) {
   namespace fs = std::filesystem;
   bool cartellaVista = false;  // the current folder has taken a temporary file
+  std::string precedente;      // the name of the first pair at the previous energy
   for (int ne = 0; ne < riga.npi; ++ne) {
     const double ene = energiagriglia(ne, riga.npi, riga.ei1, riga.ei2);
+    // The grid is monotonic, so two energies whose names print alike are neighbours;
+    // the second would overwrite the first one's files.
+    const std::string primo = nomefluorescenza(coppieFluorescenza[0][0], coppieFluorescenza[0][1], ene);
+    if (primo == precedente) {
+      const int b = 4 * riga.nh;
+      throw InputError("incoming energies " + std::to_string(ne - 1) + " and " + std::to_string(ne) +
+                       " of the grid of items " + std::to_string(b + 10) + " to " + std::to_string(b + 12) +
+                       " (ei1, ei2, npi) would both write \"" + primo +
+                       "\": the names keep 7 digits, so the points must lie further apart");
+    }
+    precedente = primo;
     for (const auto& c : coppieFluorescenza) {
       const std::string name = nomefluorescenza(c[0], c[1], ene);
       std::error_code ec;

@@ -21,7 +21,9 @@ std::string nomefluorescenza(int idipa, int idipb, double ene);
 void scrivifluorescenza(int idipa, int idipb, double ene, double e1, double e2, int np, const double* Res);
 
 // Checks, before any computing, that every file the run will write can be made:
-// the current folder accepts new files, and no file of the run is a folder or a
-// file its owner cannot write. Throws InputError naming the first one that cannot.
+// no two incoming energies print alike in the names (one would overwrite the
+// other's files), the current folder accepts new files, and no file of the run is
+// a folder or a file its owner cannot write. Throws InputError naming the first
+// name that fails.
 // Cost: one temporary file and one status query per file name (4 per energy).
 void controllaUscite(const RigaPelican& riga);

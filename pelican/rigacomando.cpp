@@ -1,9 +1,12 @@
 #include "rigacomando.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+
+#include "energiagriglia.h"
 
 const char* utilizzo =
     "  D+ Dz D-        D+ Dz D-      NumeroIngredienti ..... mat1base   peso1 .... matnbase   peson     \n"
@@ -81,6 +84,11 @@ RigaPelican leggiRigaComando(int argc, const char* const* argv) {
   r.e2 = reale(argv, b + 14, "e2");
   r.np = intero(argv, b + 15, "np");
   almeno(r.np >= 1, b + 15, "np", ">= 1", argv);
+  // The emitted energies are the incoming ones plus the offsets.
+  const double largest = std::max(std::fabs(r.ei1), std::fabs(r.ei2)) + std::max(std::fabs(r.e1), std::fabs(r.e2));
+  if (!grigliaFinita(r.npi, r.ei1, r.ei2) || !grigliaFinita(r.np, r.e1, r.e2) || !std::isfinite(largest))
+    throw ErroreRiga("items " + std::to_string(b + 10) + " to " + std::to_string(b + 15) +
+                     " (ei1, ei2, npi, e1, e2, np): the grids' energies overflow a double");
   r.fileallargamentiexc = argv[b + 16];
   r.fileallargamentibase = argv[b + 17];
   r.nit = intero(argv, b + 18, "maxit");

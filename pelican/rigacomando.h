@@ -38,6 +38,7 @@ struct RigaPelican {
 
 // Reads all items of argv[1..argc-1] (argc >= 2). Throws ErroreRiga for too few
 // items, a "%d" item that is not a whole number, a "%le" item that is not a finite
-// number, nh < 0, npi < 1, np < 1, nit < 1, tole <= 0, temp < 0 or DENE < 0.
-// Items beyond 4N+19 are ignored. Cost O(argc).
+// number, nh < 0, npi < 1, np < 1, nit < 1, tole <= 0, temp < 0 or DENE < 0, or
+// grids whose incoming, offset or emitted energies overflow a double. Items
+// beyond 4N+19 are ignored. Cost O(argc).
 RigaPelican leggiRigaComando(int argc, const char* const* argv);

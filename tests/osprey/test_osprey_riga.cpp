@@ -71,6 +71,8 @@ TEST(RigaComando, BadNumberItemsAreNamed) {
       {11, "", "item 11 (e2)"},                      {12, "0", "item 12 (np)"},
       {12, "-3", "item 12"},                         {12, "2.5", "item 12"},
       {12, "99999999999", "item 12 (np): \"99999999999\" is out of range"},
+      // finite items whose 30-point grid is not: 29 x 1e308
+      {10, "-1e308", "items 10 to 12 (e1, e2, np): the grid's energies in eV overflow a double"},
   };
   Cartella dir;
   for (const Caso& c : casi) {

@@ -136,7 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ItemCattivo{18, "", "item 18 (e2)"}, ItemCattivo{19, "0", "item 19 (np)"},
                       ItemCattivo{19, "99999999999", "item 19 (np) is out of range"}, ItemCattivo{22, "0", "item 22 (maxit)"},
                       ItemCattivo{23, "0", "item 23 (tol)"}, ItemCattivo{23, "-1e-9", "item 23 (tol)"},
-                      ItemCattivo{23, "1", "item 23 (tol)"}));
+                      ItemCattivo{23, "1", "item 23 (tol)"},
+                      // finite items whose 3-point offset grid is not
+                      ItemCattivo{17, "-1e308", "items 14 to 19 (ei1, ei2, npi, e1, e2, np)"},
+                      ItemCattivo{18, "1.7e308", "the grids' energies overflow a double"}));
 
 // Solves cut short by maxit are used as they are (the map is still written), and
 // the run says so once, on the error stream.
@@ -229,6 +232,14 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const Cartella& c, std::vector<std::string>&) {
                       fs::create_directory(c / nomeFile(0, 0, 0.5));
                       return nomeFile(0, 0, 0.5);
+                    },
+                    true},
+        // Two incoming energies that print alike would write the same files.
+        FileCattivo{"incoming_energies_named_alike",
+                    [](const Cartella&, std::vector<std::string>& it) {
+                      it[14] = "0.5000000001";  // ei2, next to ei1 = 0.5
+                      return "incoming energies 0 and 1 of the grid of items 14 to 16 (ei1, ei2, npi) would both "
+                             "write \"" + nomeFile(0, 0, 0.5) + "\"";
                     },
                     true},
         // The last file of the run: refused before the first energy's files are written.
