@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "InputError.h"
@@ -42,7 +43,10 @@ int main(int argc, char** argv) {
   } catch (const std::filesystem::filesystem_error& e) {
     std::cerr << "heron: " << e.what() << "\n";
     return 1;
-  } catch (const std::exception& e) {  // a failure inside the services (memory, a solver that did not converge)
+  } catch (const std::bad_alloc&) {
+    std::cerr << "heron: out of memory: the determinant bases of this ion are too large for this machine\n";
+    return 1;
+  } catch (const std::exception& e) {  // a failure inside the services (a solver that did not converge)
     std::cerr << "heron: " << e.what() << "\n";
     return 1;
   }

@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "InputError.h"
@@ -61,18 +64,48 @@ int creaTemporaneo(const std::string& bersaglio, mode_t permessi, std::string& n
 constexpr int kPosti = 256;
 std::atomic<const char*> temporaneiVivi[kPosti];
 
-extern "C" void rimuoviTemporanei(int segnale) {
+void rimuoviTuttiITemporanei() {
   for (auto& posto : temporaneiVivi)
     if (const char* nome = posto.load()) unlink(nome);
+}
+
+extern "C" void rimuoviTemporanei(int segnale) {
+  rimuoviTuttiITemporanei();
   std::signal(segnale, SIG_DFL);
   std::raise(segnale);  // delivered with its usual effect once this handler returns
 }
 
+std::terminate_handler terminazionePrecedente = nullptr;
+
+// std::terminate ends the process without unwinding the stack: for an exception
+// that nothing catches, or one thrown while another unwinds (a container that
+// frees itself may need memory when there is none left). The temporary files
+// go first. Running out of memory is then said plainly, with exit status 1;
+// anything else goes on to the handler that was there before (by default the
+// exception named on standard error, then abort).
+[[noreturn]] void terminaSenzaTemporanei() {
+  rimuoviTuttiITemporanei();
+  if (const std::exception_ptr e = std::current_exception()) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "%s: out of memory: the inputs of this run are too large for this machine\n",
+                   program_invocation_short_name);
+      std::_Exit(1);
+    } catch (...) {
+    }
+  }
+  if (terminazionePrecedente) terminazionePrecedente();
+  std::abort();
+}
+
 // On the first writer: SIGINT, SIGTERM and SIGHUP remove the temporary files
-// before the process ends, where the program has not set its own handling.
+// before the process ends, where the program has not set its own handling, and
+// so does std::terminate.
 void sorvegliaSegnali() {
   static std::once_flag fatto;
   std::call_once(fatto, [] {
+    terminazionePrecedente = std::set_terminate(terminaSenzaTemporanei);
     for (int segnale : {SIGINT, SIGTERM, SIGHUP}) {
       struct sigaction vecchia {};
       if (sigaction(segnale, nullptr, &vecchia) != 0 || vecchia.sa_handler != SIG_DFL) continue;

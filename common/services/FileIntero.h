@@ -9,6 +9,10 @@
 // SIGINT, SIGTERM or SIGHUP (where the program has not set its own handling of
 // the signal), the process removes the temporary files of its live writers
 // before it ends as the signal asks; SIGKILL cannot be caught and leaves them.
+// Likewise when std::terminate ends the process (an exception nothing catches,
+// or one thrown while another unwinds): running out of memory is then reported
+// as "<program>: out of memory: ..." with exit status 1, anything else goes to
+// the terminate handler set before the first writer.
 //
 // A target its owner cannot write is refused, and so is one in a folder that
 // takes no new file (the temporary file goes there), where an ordinary open

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <exception>
+#include <new>
 
 #include <filesystem>
 #include <fstream>
@@ -149,4 +151,38 @@ TEST(FileIntero, InterruptedProcessLeavesNoTemporaryFile) {
     EXPECT_EQ(quantiFile(c), 1) << "signal " << segnale;
     EXPECT_EQ(leggi(c / "vecchio"), "old");
   }
+}
+
+// Memory running out where nothing can catch it (in practice, a container that
+// frees itself during unwinding; here, std::terminate called while the exception
+// is handled) still removes the temporary files, says so and exits with status 1.
+TEST(FileIntero, TerminateRemovesTemporaryFilesAndReportsMemory) {
+  CartellaTemporanea c("fileintero");
+  std::ofstream(c / "vecchio") << "old";
+  int errore[2];
+  ASSERT_EQ(pipe(errore), 0);
+  const pid_t figlio = fork();
+  ASSERT_GE(figlio, 0);
+  if (figlio == 0) {
+    dup2(errore[1], 2);
+    FileIntero a(c / "nuovo", "output file"), b(c / "vecchio", "output file");
+    a.scrivi("half");
+    try {
+      throw std::bad_alloc();
+    } catch (...) {
+      std::terminate();
+    }
+    _exit(0);
+  }
+  close(errore[1]);
+  std::string messaggio;
+  char buf[256];
+  for (ssize_t n; (n = read(errore[0], buf, sizeof buf)) > 0;) messaggio.append(buf, std::size_t(n));
+  close(errore[0]);
+  int stato = 0;
+  ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+  EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 1) << stato;
+  EXPECT_NE(messaggio.find(": out of memory: "), std::string::npos) << messaggio;
+  EXPECT_EQ(quantiFile(c), 1);
+  EXPECT_EQ(leggi(c / "vecchio"), "old");
 }
