@@ -38,8 +38,8 @@ int calcola(const RigaComando& r) {
   Sparsa3A Hbase, Hex;
   componiH(Hbase, r.nh, r.basi, r.pesi.data());
   componiH(Hex, r.nh, r.eccitati, r.pesi.data());
-  controllaSimmetrica(Hbase, r.basi, "ground Hamiltonian");
-  controllaSimmetrica(Hex, r.eccitati, "excited Hamiltonian");
+  controllaHamiltoniana(Hbase, r.basi, "ground Hamiltonian");
+  controllaHamiltoniana(Hex, r.eccitati, "excited Hamiltonian");
   Linear_Interpolation<double, double> allargamenti;
   allargamenti.read_file(r.fileallargamenti, 2, 1);
 

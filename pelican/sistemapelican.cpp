@@ -18,9 +18,9 @@ void preparaSistema(const RigaPelican& riga, SistemaPelican& s) {
   componiH(s.Hbase, riga.nh, riga.ingredientiBase, riga.pesi.data());
   componiH(s.Hex, riga.nh, riga.ingredientiExc, riga.pesi.data());
   componiH(s.Hbase2, riga.nh, riga.ingredientiBase2, riga.pesi.data());
-  controllaSimmetrica(s.Hbase, riga.ingredientiBase, "ground Hamiltonian");
-  controllaSimmetrica(s.Hex, riga.ingredientiExc, "intermediate Hamiltonian");
-  controllaSimmetrica(s.Hbase2, riga.ingredientiBase2, "final Hamiltonian");
+  controllaHamiltoniana(s.Hbase, riga.ingredientiBase, "ground Hamiltonian");
+  controllaHamiltoniana(s.Hex, riga.ingredientiExc, "intermediate Hamiltonian");
+  controllaHamiltoniana(s.Hbase2, riga.ingredientiBase2, "final Hamiltonian");
   std::cout << s.Hbase.dim << " " << s.Hex.dim << " " << s.Hbase2.dim << "\n";
 
   s.allargamentiexc.read_file(riga.fileallargamentiexc, 2, 1);

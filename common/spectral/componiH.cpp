@@ -50,13 +50,31 @@ std::string numero(double v) {
   return t;
 }
 
+std::string elenco(const std::vector<std::string>& paths) {
+  std::string files;
+  for (const std::string& p : paths) files += (files.empty() ? "" : ", ") + p;
+  return files;
+}
+
 }  // namespace
 
-void controllaSimmetrica(const Sparsa3A& H, const std::vector<std::string>& paths, const std::string& nome) {
+void controllaHamiltoniana(const Sparsa3A& H, const std::vector<std::string>& paths, const std::string& nome) {
   const long n = H.rows(), nnz = H.nnz();
   const long* ptr = H.rowPtr();
   const int* col = H.colIdx();
   const double* val = H.values();
+  // The first row whose magnitudes do not sum to a finite double (n when none):
+  // the eigensolver's bounds and the shift of the Lanczos chains are such sums.
+  long rigaInfinita = n;
+#pragma omp parallel for reduction(min : rigaInfinita) schedule(static)
+  for (long i = 0; i < n; ++i) {
+    double somma = 0.0;
+    for (long k = ptr[i]; k < ptr[i + 1]; ++k) somma += std::fabs(val[k]);
+    if (!std::isfinite(somma)) rigaInfinita = std::min(rigaInfinita, i);
+  }
+  if (rigaInfinita < n)
+    throw InputError("the " + nome + " (files " + elenco(paths) + ") is too large: the magnitudes of row " +
+                     std::to_string(rigaInfinita + 1) + " do not sum to a finite number");
   double massimo = 0.0;
 #pragma omp parallel for reduction(max : massimo) schedule(static)
   for (long k = 0; k < nnz; ++k) massimo = std::max(massimo, std::fabs(val[k]));
@@ -75,9 +93,7 @@ void controllaSimmetrica(const Sparsa3A& H, const std::vector<std::string>& path
     const long j = col[k];
     const double specchio = valoreIn(ptr, col, val, j, primaRiga);
     if (j == primaRiga || std::fabs(val[k] - specchio) <= soglia) continue;
-    std::string files;
-    for (const std::string& p : paths) files += (files.empty() ? "" : ", ") + p;
-    throw InputError("the " + nome + " (files " + files + ") is not symmetric: entry (" +
+    throw InputError("the " + nome + " (files " + elenco(paths) + ") is not symmetric: entry (" +
                      std::to_string(primaRiga + 1) + ", " + std::to_string(j + 1) + ") is " + numero(val[k]) +
                      " but (" + std::to_string(j + 1) + ", " + std::to_string(primaRiga + 1) + ") is " +
                      numero(specchio));

@@ -17,11 +17,15 @@ long controllaIngredienti(const std::vector<std::string>& paths);
 
 void componiH(Sparsa3A& H, int nh, const std::vector<std::string>& paths, const double* pesi);
 
-// Checks that a composed Hamiltonian H (scale 1, shift 0) is symmetric: every
-// stored (i, j) equals its mirror (j, i) to 1e-10 times the largest |entry|. A
-// file holding one triangle in "general" form would otherwise be taken as the
-// symmetrised matrix by the eigensolver and as the triangle by the products,
-// and the spectrum would be neither. Throws InputError naming `nome` (what H is,
-// "ground Hamiltonian"), its files and the first entry out of place, 1-based.
+// Checks that a composed Hamiltonian H (scale 1, shift 0) can be used:
+// - the magnitudes of each row sum to a finite double (the eigensolver's bounds
+//   and the chains' shift are such sums; entries near the largest double, or a
+//   sum of ingredients beyond it, would make them infinite);
+// - it is symmetric: every stored (i, j) equals its mirror (j, i) to 1e-10 times
+//   the largest |entry|. A file holding one triangle in "general" form would
+//   otherwise be taken as the symmetrised matrix by the eigensolver and as the
+//   triangle by the products, and the spectrum would be neither.
+// Throws InputError naming `nome` (what H is, "ground Hamiltonian"), its files and
+// the first row too large or the first entry out of place, 1-based.
 // Cost O(nnz log(row length)), on all threads; nothing is allocated.
-void controllaSimmetrica(const Sparsa3A& H, const std::vector<std::string>& paths, const std::string& nome);
+void controllaHamiltoniana(const Sparsa3A& H, const std::vector<std::string>& paths, const std::string& nome);

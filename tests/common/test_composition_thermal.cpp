@@ -122,17 +122,48 @@ TEST_F(Ingredienti, SymmetryOfTheComposedHamiltonian) {
   testing::internal::CaptureStdout();
   Sparsa3A buona;
   componiH(buona, 3, {a, b, quasi}, pesi);
-  EXPECT_NO_THROW(controllaSimmetrica(buona, {a, b, quasi}, "ground Hamiltonian"));
+  EXPECT_NO_THROW(controllaHamiltoniana(buona, {a, b, quasi}, "ground Hamiltonian"));
 
   Sparsa3A cattiva;
   componiH(cattiva, 2, {a, triangolo}, pesi);
   testing::internal::GetCapturedStdout();
   try {
-    controllaSimmetrica(cattiva, {a, triangolo}, "excited Hamiltonian");
+    controllaHamiltoniana(cattiva, {a, triangolo}, "excited Hamiltonian");
     ADD_FAILURE() << "one triangle accepted";
   } catch (const InputError& e) {
     EXPECT_EQ(std::string(e.what()), "the excited Hamiltonian (files " + a + ", " + triangolo +
                                          ") is not symmetric: entry (3, 2) is 0.125 but (2, 3) is 0");
+  }
+}
+
+// Finite entries whose row sums, or whose sum over the ingredients, pass the
+// largest double are refused, naming the files and the row.
+TEST_F(Ingredienti, HamiltoniansBeyondTheLargestDoubleAreRefused) {
+  const std::string grande = scrivi("G.mtx",
+                                    "%%MatrixMarket matrix coordinate real symmetric\n"
+                                    "3 3 3\n1 1 1.0\n3 2 1.7e308\n3 3 1.7e308\n");
+  const std::string diagonale = scrivi("D.mtx",
+                                       "%%MatrixMarket matrix coordinate real general\n"
+                                       "3 3 1\n2 2 1e308\n");
+  const double pesi[] = {1.0, 1.0};
+  struct Caso {
+    std::vector<std::string> files;
+    int riga;
+  };
+  for (const Caso& c : {Caso{{grande}, 3}, Caso{{diagonale, diagonale}, 2}}) {
+    testing::internal::CaptureStdout();
+    Sparsa3A h;
+    componiH(h, int(c.files.size()), c.files, pesi);
+    testing::internal::GetCapturedStdout();
+    try {
+      controllaHamiltoniana(h, c.files, "ground Hamiltonian");
+      ADD_FAILURE() << "accepted: " << c.files[0];
+    } catch (const InputError& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find(c.files[0]), std::string::npos) << m;
+      EXPECT_NE(m.find("too large: the magnitudes of row " + std::to_string(c.riga) + " do not sum"), std::string::npos)
+          << m;
+    }
   }
 }
 
