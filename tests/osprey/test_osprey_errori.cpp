@@ -109,14 +109,28 @@ TEST(OspreyErrori, UnopenableResultFileStopsBeforeWorkAndGoodRunEndsWithZero) {
 TEST(OspreyErrori, SpectrumThatIsNotFiniteIsNotWritten) {
   prova::Cartella dir;
   scriviInsieme(dir);
+  // Dipole entries of 1e200: |D v|^2 passes the largest double.
+  prova::scriviMatrice(dir / "dp", 1e200 * Eigen::MatrixXd::Ones(6, 4));
+  std::ofstream(dir / "risultato") << "old\n";
+  const prova::Esito e = prova::esegui(dir, riga());
+  EXPECT_EQ(e.stato, 1);
+  EXPECT_NE(e.err.find("result file \"risultato\": the intensity at"), std::string::npos) << e.err;
+  EXPECT_NE(e.err.find("is not finite"), std::string::npos) << e.err;
+  EXPECT_EQ(prova::leggiFile(dir / "risultato"), "old\n");
+}
+
+// An excited Hamiltonian weighted beyond the largest double (4 x 1e308) is
+// refused before any chain is run, naming its files.
+TEST(OspreyErrori, HamiltonianBeyondTheLargestDoubleIsRefused) {
+  prova::Cartella dir;
+  scriviInsieme(dir);
   prova::scriviMatrice(dir / "zero", Eigen::MatrixXd::Zero(4, 4));
   prova::scriviMatrice(dir / "grande", 4.0 * Eigen::MatrixXd::Identity(6, 6));
   std::ofstream(dir / "risultato") << "old\n";
   const prova::Esito e = prova::esegui(dir, {"dp", "dz", "dm", "2", "hb", "1", "zero", "1e308", "hx", "grande", "0.5",
                                              "0.01", "-1", "3", "20", "tab"});
   EXPECT_EQ(e.stato, 1);
-  EXPECT_NE(e.err.find("result file \"risultato\": the intensity at"), std::string::npos) << e.err;
-  EXPECT_NE(e.err.find("is not finite"), std::string::npos) << e.err;
+  EXPECT_NE(e.err.find("the excited Hamiltonian (files hx, grande) is too large"), std::string::npos) << e.err;
   EXPECT_EQ(prova::leggiFile(dir / "risultato"), "old\n");
 }
 
