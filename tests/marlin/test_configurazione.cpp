@@ -13,6 +13,7 @@
 
 #include "InputError.h"
 #include "asfhfs.h"
+#include "configurazioni_prova.h"
 #include "determinante_convenzione.h"
 #include "proiezioni.h"
 
@@ -21,14 +22,7 @@ using nlohmann::json;
 
 namespace {
 
-LIVELLO liv(int n, int l, int ml, int s) {
-  LIVELLO a;
-  a.n = static_cast<std::int8_t>(n);
-  a.l = static_cast<std::int8_t>(l);
-  a.mz = static_cast<std::int8_t>(ml);
-  a.sz = static_cast<std::int8_t>(s);
-  return a;
-}
+using prova::liv;
 
 json valido() {
   return json::parse(R"({
