@@ -33,6 +33,29 @@ bool numero(const std::string& w, double& v) {
   return leggiNumero(b, e, v) == e && std::isfinite(v);
 }
 
+// Longest line of a table, far beyond a few numbers and ignored columns: a file
+// that is not a table (a device without line ends, say) is then refused instead
+// of being read without end.
+constexpr std::size_t kRigaMassima = std::size_t(16) << 20;
+
+// Reads the next line, without its end, into `line`; false at the end of the
+// file. Sets `troppoLunga` and stops when the line exceeds kRigaMassima
+// characters.
+bool prossimaRiga(std::istream& in, std::string& line, bool& troppoLunga) {
+  line.clear();
+  bool any = false;
+  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() == kRigaMassima) {
+      troppoLunga = true;
+      return true;
+    }
+    line.push_back(char(c));
+  }
+  return any;
+}
+
 }  // namespace
 
 template <class X, class Y>
@@ -47,8 +70,10 @@ void Linear_Interpolation<X, Y>::read_file(const std::string& path, int ncol, in
   };
   std::string line;
   long n = 0;
-  while (std::getline(in, line)) {
+  bool troppoLunga = false;
+  while (prossimaRiga(in, line, troppoLunga)) {
     ++n;
+    if (troppoLunga) errore(n, "line longer than 16 MiB");
     std::vector<std::string> w = parole(line);
     if (w.empty() || w[0][0] == '#') continue;
     if (long(w.size()) < ncol) errore(n, "expected at least " + std::to_string(ncol) + " numbers");

@@ -23,6 +23,7 @@
 namespace {
 
 constexpr std::size_t kBlocco = std::size_t(4) << 20;  // bytes read at a time
+constexpr std::size_t kRigaIntestazione = std::size_t(16) << 20;  // longest header, comment or size line
 
 bool spazio(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -100,7 +101,9 @@ void LettoreMatrixMarket::errore(long line, const std::string& what) const {
 }
 
 // Header line, comment and blank lines, size line. These lines are few and short,
-// so they are read character by character from the C stream.
+// so they are read character by character from the C stream; one longer than
+// kRigaIntestazione is refused, so that a file that is not a matrix (a device
+// without line ends, say) is not read without end.
 void LettoreMatrixMarket::leggiIntestazione() {
   long line = 0;
   std::string text;
@@ -111,6 +114,8 @@ void LettoreMatrixMarket::leggiIntestazione() {
     while ((c = std::fgetc(file_)) != EOF) {
       any = true;
       if (c == '\n') break;
+      if (text.size() == kRigaIntestazione)
+        errore(line + 1, "line longer than 16 MiB (header, comment and size lines are short)");
       text.push_back(char(c));
     }
     if (!any) return false;

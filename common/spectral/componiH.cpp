@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 #include "InputError.h"
 #include "MatrixMarket.h"
@@ -63,18 +64,27 @@ void controllaHamiltoniana(const Sparsa3A& H, const std::vector<std::string>& pa
   const long* ptr = H.rowPtr();
   const int* col = H.colIdx();
   const double* val = H.values();
-  // The first row whose magnitudes do not sum to a finite double (n when none):
-  // the eigensolver's bounds and the shift of the Lanczos chains are such sums.
-  long rigaInfinita = n;
-#pragma omp parallel for reduction(min : rigaInfinita) schedule(static)
+  // The first row whose magnitudes sum to more than the square root of the
+  // largest double (n when none): the eigensolver's bounds and the shift of the
+  // Lanczos chains are such sums, and the solvers square them in the norms of
+  // H v.
+  const double limite = std::sqrt(std::numeric_limits<double>::max());
+  long rigaGrande = n;
+#pragma omp parallel for reduction(min : rigaGrande) schedule(static)
   for (long i = 0; i < n; ++i) {
     double somma = 0.0;
     for (long k = ptr[i]; k < ptr[i + 1]; ++k) somma += std::fabs(val[k]);
-    if (!std::isfinite(somma)) rigaInfinita = std::min(rigaInfinita, i);
+    if (!(somma <= limite)) rigaGrande = std::min(rigaGrande, i);
   }
-  if (rigaInfinita < n)
+  if (rigaGrande < n) {
+    double somma = 0.0;
+    for (long k = ptr[rigaGrande]; k < ptr[rigaGrande + 1]; ++k) somma += std::fabs(val[k]);
+    char quanto[96] = "do not sum to a finite number";
+    if (std::isfinite(somma))
+      std::snprintf(quanto, sizeof quanto, "sum to %.3g, above %.3g (the solvers square such sums)", somma, limite);
     throw InputError("the " + nome + " (files " + elenco(paths) + ") is too large: the magnitudes of row " +
-                     std::to_string(rigaInfinita + 1) + " do not sum to a finite number");
+                     std::to_string(rigaGrande + 1) + " " + std::string(quanto));
+  }
   double massimo = 0.0;
 #pragma omp parallel for reduction(max : massimo) schedule(static)
   for (long k = 0; k < nnz; ++k) massimo = std::max(massimo, std::fabs(val[k]));

@@ -18,9 +18,10 @@ long controllaIngredienti(const std::vector<std::string>& paths);
 void componiH(Sparsa3A& H, int nh, const std::vector<std::string>& paths, const double* pesi);
 
 // Checks that a composed Hamiltonian H (scale 1, shift 0) can be used:
-// - the magnitudes of each row sum to a finite double (the eigensolver's bounds
-//   and the chains' shift are such sums; entries near the largest double, or a
-//   sum of ingredients beyond it, would make them infinite);
+// - the magnitudes of each row sum to at most the square root of the largest
+//   double, about 1.34e154 (the eigensolver's bounds and the chains' shift are
+//   such sums, and the solvers square them in the norms of H v: entries beyond
+//   it, or a sum of ingredients beyond the largest double, would overflow);
 // - it is symmetric: every stored (i, j) equals its mirror (j, i) to 1e-10 times
 //   the largest |entry|. A file holding one triangle in "general" form would
 //   otherwise be taken as the symmetrised matrix by the eigensolver and as the

@@ -137,7 +137,9 @@ TEST_F(Ingredienti, SymmetryOfTheComposedHamiltonian) {
 }
 
 // Finite entries whose row sums, or whose sum over the ingredients, pass the
-// largest double are refused, naming the files and the row.
+// largest double are refused, naming the files and the row; so is a row whose
+// magnitudes sum to a finite number too large to square (a lone 1.7e308 made
+// the eigensolver fail inside LAPACK).
 TEST_F(Ingredienti, HamiltoniansBeyondTheLargestDoubleAreRefused) {
   const std::string grande = scrivi("G.mtx",
                                     "%%MatrixMarket matrix coordinate real symmetric\n"
@@ -145,12 +147,22 @@ TEST_F(Ingredienti, HamiltoniansBeyondTheLargestDoubleAreRefused) {
   const std::string diagonale = scrivi("D.mtx",
                                        "%%MatrixMarket matrix coordinate real general\n"
                                        "3 3 1\n2 2 1e308\n");
+  const std::string solo = scrivi("S.mtx",
+                                  "%%MatrixMarket matrix coordinate real general\n"
+                                  "3 3 2\n1 1 -2.5\n2 2 1.7e308\n");
+  const std::string appena = scrivi("A.mtx",
+                                    "%%MatrixMarket matrix coordinate real general\n"
+                                    "2 2 2\n1 1 1e154\n2 2 -1.4e154\n");
   const double pesi[] = {1.0, 1.0};
   struct Caso {
     std::vector<std::string> files;
     int riga;
+    std::string come;
   };
-  for (const Caso& c : {Caso{{grande}, 3}, Caso{{diagonale, diagonale}, 2}}) {
+  for (const Caso& c : {Caso{{grande}, 2, " sum to 1.7e+308, above 1.34e+154"},
+                        Caso{{diagonale, diagonale}, 2, " do not sum to a finite number"},
+                        Caso{{solo}, 2, " sum to 1.7e+308, above 1.34e+154"},
+                        Caso{{appena}, 2, " sum to 1.4e+154, above 1.34e+154"}}) {
     testing::internal::CaptureStdout();
     Sparsa3A h;
     componiH(h, int(c.files.size()), c.files, pesi);
@@ -161,8 +173,7 @@ TEST_F(Ingredienti, HamiltoniansBeyondTheLargestDoubleAreRefused) {
     } catch (const InputError& e) {
       const std::string m = e.what();
       EXPECT_NE(m.find(c.files[0]), std::string::npos) << m;
-      EXPECT_NE(m.find("too large: the magnitudes of row " + std::to_string(c.riga) + " do not sum"), std::string::npos)
-          << m;
+      EXPECT_NE(m.find("too large: the magnitudes of row " + std::to_string(c.riga) + c.come), std::string::npos) << m;
     }
   }
 }

@@ -47,7 +47,7 @@ TEST(Linear_Interpolation, BadTablesNameFileAndLine) {
   const std::string& dir = cartella.percorso();
   struct Caso {
     const char* nome;
-    const char* testo;
+    std::string testo;
     const char* atteso;  // text the message must contain
   };
   const Caso casi[] = {
@@ -61,10 +61,13 @@ TEST(Linear_Interpolation, BadTablesNameFileAndLine) {
       {"tinywidth", "0 0.1\n1 1e-400\n", "line 2: the width must be > 0"},  // reads as 0
       {"hugewidth", "0 0.1\n1 1e400\n", "line 2: width \"1e400\" is not a number"},
       {"empty", "# nothing\n\n", "no rows"},
+      // a line without end (as /dev/zero gives) is refused, not read on
+      {"zeros", std::string((16 << 20) + 1, '\0'), "line 1: line longer than 16 MiB"},
+      {"longcomment", "0 0.1\n#" + std::string(16 << 20, ' ') + "\n1 0.2\n", "line 2: line longer than 16 MiB"},
   };
   for (const Caso& c : casi) {
     const std::string path = dir + "/" + c.nome;
-    std::ofstream(path) << c.testo;
+    std::ofstream(path, std::ios::binary) << c.testo;
     Linear_Interpolation<double, double> t;
     try {
       t.read_file(path, 2, 1);

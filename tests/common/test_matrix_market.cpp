@@ -188,7 +188,7 @@ TEST(MatrixMarket, SumOfFilesMatchesDenseSum) {
 
 struct FileGuasto {
   const char* nome;
-  const char* testo;
+  std::string testo;
   int riga;             // line the message must name
   const char* parola;   // word the message must contain
 };
@@ -222,6 +222,10 @@ TEST(MatrixMarket, MalformedFilesNameFileAndLine) {
       // the mirror of (7, 1) would lie outside an 8 x 3 shape
       {"symrect", "%%MatrixMarket matrix coordinate real symmetric\n8 3 1\n7 1 0.6\n", 2, "must be square"},
       {"overflow", "%%MatrixMarket matrix coordinate real general\n3 3 1\n2 2 -1e999\n", 3, "number"},
+      // header lines without end (as /dev/zero gives) are refused, not read on
+      {"zeros", std::string((16 << 20) + 1, '\0'), 1, "longer than 16 MiB"},
+      {"longcomment", "%%MatrixMarket matrix coordinate real general\n%" + std::string(16 << 20, 'x') + "\n1 1 0\n", 2,
+       "longer than 16 MiB"},
   };
   for (const FileGuasto& c : casi) {
     const std::string path = dir + "/" + c.nome + ".mtx";
