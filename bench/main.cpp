@@ -11,14 +11,14 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchOptions.h"
-#include "KernelMeasures.h"
-#include "ProgramMeasures.h"
-#include "Report.h"
-#include "Sparsa3A.h"
-#include "Stopwatch.h"
-#include "SyntheticProblem.h"
-#include "Triad.h"
+#include "bench/bench_options.h"
+#include "bench/kernel_measures.h"
+#include "bench/program_measures.h"
+#include "bench/report.h"
+#include "sparse/Sparsa3A.h"
+#include "bench/stopwatch.h"
+#include "bench/synthetic_problem.h"
+#include "bench/triad.h"
 
 namespace fs = std::filesystem;
 

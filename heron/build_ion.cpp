@@ -1,19 +1,19 @@
-#include "build_ion.h"
+#include "heron/build_ion.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "FileIntero.h"
-#include "InputError.h"
-#include "configuration_file.h"
-#include "determinant_basis.h"
-#include "energy_units.h"
-#include "hamiltonian_terms.h"
-#include "parameters_report.h"
-#include "radial_parameters.h"
-#include "run_script.h"
-#include "spectral_range.h"
-#include "term_matrices.h"
+#include "io/whole_file.h"
+#include "io/input_error.h"
+#include "heron/output/configuration_file.h"
+#include "heron/manybody/determinant_basis.h"
+#include "heron/output/energy_units.h"
+#include "heron/manybody/hamiltonian_terms.h"
+#include "heron/output/parameters_report.h"
+#include "heron/radial/radial_parameters.h"
+#include "heron/output/run_script.h"
+#include "heron/manybody/spectral_range.h"
+#include "heron/manybody/term_matrices.h"
 
 namespace {
 

@@ -14,6 +14,6 @@
 #include <ostream>
 #include <string>
 
-#include "ion_description.h"
+#include "heron/ion_description.h"
 
 void buildIon(const IonDescription& ion, const std::string& outdir, const std::string& binDir, std::ostream& log);

@@ -1,4 +1,4 @@
-#include "ion_description.h"
+#include "heron/ion_description.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,11 +7,11 @@
 #include <set>
 #include <toml++/toml.h>
 
-#include "InputError.h"
-#include "atomic_data.h"
-#include "electron_configuration.h"
-#include "hamiltonian_terms.h"
-#include "subshell_name.h"
+#include "io/input_error.h"
+#include "heron/atom/atomic_data.h"
+#include "heron/atom/electron_configuration.h"
+#include "heron/manybody/hamiltonian_terms.h"
+#include "heron/atom/subshell_name.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "radial_solver.h"
-#include "single_particle_operators.h"
-#include "spin_orbitals.h"
+#include "heron/radial/radial_solver.h"
+#include "heron/manybody/single_particle_operators.h"
+#include "heron/atom/spin_orbitals.h"
 
 struct ConfigurationInput {
   std::string text;                     // as written, e.g. "[Ar] 3d8"

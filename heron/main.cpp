@@ -11,9 +11,9 @@
 #include <new>
 #include <string>
 
-#include "InputError.h"
-#include "build_ion.h"
-#include "ion_description.h"
+#include "io/input_error.h"
+#include "heron/build_ion.h"
+#include "heron/ion_description.h"
 
 int main(int argc, char** argv) {
   const std::string uso = "usage: heron ION.toml [OUTDIR]\n";

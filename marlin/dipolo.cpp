@@ -1,13 +1,13 @@
-#include "dipolo.h"
+#include "marlin/dipolo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "ConfigurazioniIncompatibili.h"
-#include "algebra_determinanti.h"
-#include "coppie_collegate.h"
-#include "integrali_radiali.h"
+#include "marlin/incompatible_configurations.h"
+#include "marlin/determinant_algebra.h"
+#include "marlin/linked_pairs.h"
+#include "marlin/radial_integrals.h"
 
 namespace {
 

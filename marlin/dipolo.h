@@ -14,8 +14,8 @@
 // cleared; different electron counts when there is at least one pair to examine).
 #pragma once
 
-#include "Sparsa3A.h"
-#include "asfhfs.h"
+#include "sparse/Sparsa3A.h"
+#include "atomic/asfhfs.h"
 
 void dipolo(const asfhfs& atomoA, const asfhfs& atomoB, Sparsa3A& DipoliPlus, Sparsa3A& DipoliMinus,
             Sparsa3A& DipoliZ);

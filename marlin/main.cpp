@@ -11,13 +11,13 @@
 #include <iostream>
 #include <new>
 
-#include "ConfigurazioniIncompatibili.h"
-#include "FileIntero.h"
-#include "InputError.h"
-#include "Sparsa3A.h"
-#include "asfhfs.h"
-#include "dipolo.h"
-#include "fichier.h"
+#include "marlin/incompatible_configurations.h"
+#include "io/whole_file.h"
+#include "io/input_error.h"
+#include "sparse/Sparsa3A.h"
+#include "atomic/asfhfs.h"
+#include "marlin/dipolo.h"
+#include "atomic/fichier.h"
 
 const char* usage =
     "nomeprogramma fileatomoA fileatomoB====== Il risultato viene scritto sui files dipoliPlus.dat======  "

@@ -1,14 +1,14 @@
-#include "accumulaspettro.h"
+#include "osprey/accumulaspettro.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 
-#include "energiagriglia.h"
-#include "LanczosSteps.h"
-#include "recscal.h"
-#include "termico.h"
-#include "vettori.h"
+#include "spectral/energiagriglia.h"
+#include "krylov/LanczosSteps.h"
+#include "krylov/recscal.h"
+#include "spectral/thermal.h"
+#include "linalg/vector_operations.h"
 
 namespace {
 constexpr int passi = 250;

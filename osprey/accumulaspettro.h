@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "Linear_Interpolation.h"
-#include "Sparsa3A.h"
-#include "uMatrix.h"
+#include "spectral/Linear_Interpolation.h"
+#include "sparse/Sparsa3A.h"
+#include "linalg/uMatrix.h"
 
 // For every populated ground state k (energy E_k, Boltzmann weight peso_k) and
 // polarisation p (0: D+, 1: Dz, 2: D-), adds at each grid energy w_ne of

@@ -12,17 +12,17 @@
 #include <new>
 #include <vector>
 
-#include "FileIntero.h"
-#include "Linear_Interpolation.h"
-#include "Risolutore.h"
-#include "Sparsa3A.h"
-#include "accumulaspettro.h"
-#include "componiH.h"
-#include "controllaDimensioni.h"
-#include "rigacomando.h"
-#include "scrivirisultato.h"
-#include "termico.h"
-#include "uMatrix.h"
+#include "io/whole_file.h"
+#include "spectral/Linear_Interpolation.h"
+#include "krylov/Risolutore.h"
+#include "sparse/Sparsa3A.h"
+#include "osprey/accumulaspettro.h"
+#include "spectral/componiH.h"
+#include "osprey/shape_check.h"
+#include "osprey/command_line.h"
+#include "osprey/result_file.h"
+#include "spectral/thermal.h"
+#include "linalg/uMatrix.h"
 
 namespace {
 

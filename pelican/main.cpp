@@ -7,11 +7,11 @@
 #include <iostream>
 #include <new>
 
-#include "controllaforme.h"
-#include "filefluorescenza.h"
-#include "mappafluorescenza.h"
-#include "rigacomando.h"
-#include "sistemapelican.h"
+#include "pelican/shape_check.h"
+#include "pelican/fluorescence_files.h"
+#include "pelican/fluorescence_map.h"
+#include "pelican/command_line.h"
+#include "pelican/pelican_system.h"
 
 int main(int argc, char** argv) {
   std::cout << "Hello, World!" << std::endl;

@@ -1,10 +1,10 @@
-#include "spettroemissione.h"
+#include "pelican/spettroemissione.h"
 
 #include <iostream>
 
-#include "energiagriglia.h"
-#include "recscal.h"
-#include "vettori.h"
+#include "spectral/energiagriglia.h"
+#include "krylov/recscal.h"
+#include "linalg/vector_operations.h"
 
 namespace {
 

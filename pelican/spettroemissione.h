@@ -13,10 +13,10 @@
 
 #include <vector>
 
-#include "LanczosSteps.h"
-#include "Linear_Interpolation.h"
-#include "MatriceSparsa.h"
-#include "vettoriemissione.h"
+#include "krylov/LanczosSteps.h"
+#include "spectral/Linear_Interpolation.h"
+#include "sparse/MatriceSparsa.h"
+#include "pelican/vettoriemissione.h"
 
 // What every emission spectrum of a run shares.
 struct Emissione {

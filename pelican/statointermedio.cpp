@@ -1,9 +1,9 @@
-#include "statointermedio.h"
+#include "pelican/statointermedio.h"
 
 #include <algorithm>
 #include <iostream>
 
-#include "vettori.h"
+#include "linalg/vector_operations.h"
 
 double statointermedio(const Assorbimento& a, int idipa, const double* autovettore, double enebase,
                        double ene, VettoriIntermedi& v) {

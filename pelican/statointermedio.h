@@ -12,8 +12,8 @@
 
 #include <vector>
 
-#include "Linear_Interpolation.h"
-#include "Sparsa3A.h"
+#include "spectral/Linear_Interpolation.h"
+#include "sparse/Sparsa3A.h"
 
 // Work vectors of the absorption step, Hex.dim doubles each, allocated once per run.
 struct VettoriIntermedi {

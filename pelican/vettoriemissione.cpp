@@ -1,9 +1,9 @@
-#include "vettoriemissione.h"
+#include "pelican/vettoriemissione.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "vettori.h"
+#include "linalg/vector_operations.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "Sparsa3A.h"
-#include "statointermedio.h"
+#include "sparse/Sparsa3A.h"
+#include "pelican/statointermedio.h"
 
 // Start vectors of one absorption polarisation, Hbase2.dim doubles each.
 struct VettoriEmissione {

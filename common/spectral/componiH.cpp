@@ -1,5 +1,5 @@
 // Composition of a Hamiltonian from its weighted ingredient files.
-#include "componiH.h"
+#include "spectral/componiH.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <iostream>
 #include <limits>
 
-#include "InputError.h"
-#include "MatrixMarket.h"
+#include "io/input_error.h"
+#include "io/matrix_market.h"
 
 long controllaIngredienti(const std::vector<std::string>& paths) {
   long size = 0;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Sparsa3A.h"
+#include "sparse/Sparsa3A.h"
 
 long controllaIngredienti(const std::vector<std::string>& paths);
 

@@ -1,5 +1,5 @@
 // Points of an even energy grid.
-#include "energiagriglia.h"
+#include "spectral/energiagriglia.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "MatrixMarket.h"
-#include "Wignercoef.h"
+#include "io/matrix_market.h"
+#include "atomic/Wignercoef.h"
 
 namespace fs = std::filesystem;
 

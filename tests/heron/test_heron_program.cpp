@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "Linear_Interpolation.h"
-#include "MatrixMarket.h"
-#include "asfhfs.h"
-#include "configurazione_json.h"
+#include "spectral/Linear_Interpolation.h"
+#include "io/matrix_market.h"
+#include "atomic/asfhfs.h"
+#include "atomic/configuration_json.h"
 
 namespace fs = std::filesystem;
 

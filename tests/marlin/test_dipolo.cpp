@@ -13,11 +13,11 @@
 #include <set>
 #include <sstream>
 
-#include "algebra_determinanti.h"
-#include "configurazioni_prova.h"
-#include "dipolo.h"
-#include "integrate.h"
-#include "integrali_radiali.h"
+#include "marlin/determinant_algebra.h"
+#include "support/test_configurations.h"
+#include "marlin/dipolo.h"
+#include "atomic/integrate.h"
+#include "marlin/radial_integrals.h"
 
 using namespace prova;
 

@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Sparsa3A.h"
-#include "integrate.h"
+#include "sparse/Sparsa3A.h"
+#include "atomic/integrate.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

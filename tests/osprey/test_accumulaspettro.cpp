@@ -1,11 +1,11 @@
 // The accumulation at full precision: random sparse Hamiltonians and dipole
 // matrices small enough for the 250-step chains to be exact, against the dense
 // sum over final states.
-#include "accumulaspettro.h"
+#include "osprey/accumulaspettro.h"
 
-#include "Risolutore.h"
-#include "aiuti.h"
-#include "termico.h"
+#include "krylov/Risolutore.h"
+#include "support/osprey_run.h"
+#include "spectral/thermal.h"
 
 namespace {
 

@@ -1,0 +1,22 @@
+// Complete runs of the built programs on the synthetic problem, each as a child
+// process: one osprey absorption spectrum and one pelican incoming energy, with
+// their wall time and peak resident memory against the size of the matrices they
+// hold.
+#pragma once
+
+#include <string>
+
+#include "bench/report.h"
+#include "bench/synthetic_problem.h"
+
+// Runs osprey from `programDir` in `workdir` on the problem (ground and excited
+// Hamiltonians, three dipoles); checks its exit status and its result file.
+void measureOsprey(const SyntheticProblem& pb, const std::string& programDir,
+                   const std::string& workdir, Report& r);
+
+// Runs pelican for one incoming energy (ground, excited and, as the final state
+// of the emission, the ground Hamiltonian again; the same dipoles for absorption
+// and emission), with at most `nit` solver iterations; checks its exit status
+// and its four result files.
+void measurePelican(const SyntheticProblem& pb, const std::string& programDir,
+                    const std::string& workdir, int nit, Report& r);

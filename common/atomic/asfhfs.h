@@ -1,0 +1,75 @@
+// asfhfs: one atomic configuration, its radial atom (hfs), its Slater determinants
+// grouped into subspaces, and the (n, l) -> radial state table num_orbitale.
+//
+// The dipole extractor reads nel, nsottospazi, sottospazi, hfs and num_orbitale;
+// the other fields are carried for the record's other uses (Hamiltonian pieces,
+// eigenpairs, angular-momentum averages) and stay empty unless someone fills them.
+// Subspace s covers determinants sottospazi[s].inizio <= i < sottospazi[s].fine,
+// determinant i being sottospazi[s].base_canonica[i] (an entry of collezione).
+#pragma once
+
+#include <string>
+
+#include <memory>
+#include <vector>
+
+#include "atomic/Atomo_sferico.h"
+#include "atomic/DETERMINANTE.h"
+#include "atomic/LIMITATIONS.h"
+#include "krylov/Risolutore.h"
+#include "atomic/SOTTOSPAZIO.h"
+#include "atomic/fichier.h"
+#include "linalg/uMatrix.h"
+
+class asfhfs {
+public:
+  // Every matrix empty (noforb and loforb 0 x 1), the 20 partial Hamiltonians empty,
+  // two of them named: "H0base" (base Hamiltonian) and "HCrist" (crystal field).
+  asfhfs();
+  asfhfs(const asfhfs&) = delete;
+  asfhfs& operator=(const asfhfs&) = delete;
+
+  // Reads the whole configuration from `f` (opened by aprilecture) or writes it to
+  // `f` (opened by apriecriture), in the JSON format of atomic-configuration files.
+  // Reading validates everything and throws InputError naming the file and the JSON
+  // path of the first problem; the record is changed only after a valid read.
+  // Writing checks the record the same way before writing anything.
+  void serializza(fichier& f);
+
+  // The record as the text of its configuration file (one line of JSON), checked
+  // as serializza checks it; `nome` names the file in messages.
+  std::string testo(const std::string& nome) const;
+
+  // Sets nel, the determinant list (collezione, n_det) and the subspaces from one
+  // list of determinants per subspace, in order; subspace s covers the consecutive
+  // indices its determinants get. Every determinant must hold `elettroni` levels.
+  void imposta_determinanti(int elettroni, std::vector<std::vector<DETERMINANTE>> perSottospazio);
+
+  // Sets the radial atom and num_orbitale ((n, l) -> state index, -1 where absent).
+  void imposta_radiale(std::vector<double> griglia, std::vector<Atomo_sferico::StatoRadiale> stati);
+
+  int nstrut = 0;
+  int nstati = 0;
+  std::vector<int> N, L, deg;
+  std::vector<std::vector<int>> occ;
+  int nel = 0;
+  LIMITATIONS defjz;
+  std::vector<int> fine_struttura;
+  int n_det = 0;
+  std::vector<DETERMINANTE> collezione;
+  int nsottospazi = 0;
+  std::unique_ptr<SOTTOSPAZIO[]> sottospazi;
+  Atomo_sferico hfs;
+  uMatrix<int> num_orbitale;
+  uMatrix<double> occsottospazio;
+  uMatrix<int> loforb, noforb;
+  Risolutore matricione;
+  Risolutore matparziali[20];
+  const char* mappaparziali[20] = {};
+  uMatrix<int> mappaHsz, mappaHrids, mappaHridd;
+  int parzialiattivi = 0;
+  uMatrix<double> autostato, eVal, eVect, LL, LLLL, srmqdLL, LLpar, SS, SSSS, srmqdSS, SSpar, JJ,
+      JJJJ, srmqdJJ, JJpar, SL, SLpar, mzz, szz, RidS, RidD, uz;
+  int statoC = 0;
+  uMatrix<double> cristallo;
+};

@@ -1,0 +1,23 @@
+#include "linalg/huge_pages.h"
+
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+void pagineGrandi(void* p, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::size_t kPaginaGrande = std::size_t(2) << 20;
+  if (bytes < kPaginaGrande) return;
+  // madvise wants a page-aligned start: the advice covers the whole pages inside.
+  const auto pagina = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto inizio = (reinterpret_cast<std::uintptr_t>(p) + pagina - 1) / pagina * pagina;
+  const auto fine = reinterpret_cast<std::uintptr_t>(p) + bytes;
+  if (fine > inizio) madvise(reinterpret_cast<void*>(inizio), fine - inizio, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}

@@ -1,0 +1,105 @@
+// Reading and evaluating broadening tables.
+#include "spectral/Linear_Interpolation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+#include "io/input_error.h"
+#include "io/number_parsing.h"
+
+namespace {
+
+// Splits a line into blank- or tab-separated words.
+std::vector<std::string> parole(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t p = 0;
+  while ((p = line.find_first_not_of(" \t\r\v\f", p)) != std::string::npos) {
+    std::size_t q = line.find_first_of(" \t\r\v\f", p);
+    if (q == std::string::npos) q = line.size();
+    out.push_back(line.substr(p, q - p));
+    p = q;
+  }
+  return out;
+}
+
+// True when `w` is one whole finite number; its value goes to v (see
+// leggiNumero for values too small for a double).
+bool numero(const std::string& w, double& v) {
+  const char* b = w.data();
+  const char* e = b + w.size();
+  if (b < e && *b == '+') ++b;
+  return leggiNumero(b, e, v) == e && std::isfinite(v);
+}
+
+// Longest line of a table, far beyond a few numbers and ignored columns: a file
+// that is not a table (a device without line ends, say) is then refused instead
+// of being read without end.
+constexpr std::size_t kRigaMassima = std::size_t(16) << 20;
+
+// Reads the next line, without its end, into `line`; false at the end of the
+// file. Sets `troppoLunga` and stops when the line exceeds kRigaMassima
+// characters.
+bool prossimaRiga(std::istream& in, std::string& line, bool& troppoLunga) {
+  line.clear();
+  bool any = false;
+  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() == kRigaMassima) {
+      troppoLunga = true;
+      return true;
+    }
+    line.push_back(char(c));
+  }
+  return any;
+}
+
+}  // namespace
+
+template <class X, class Y>
+void Linear_Interpolation<X, Y>::read_file(const std::string& path, int ncol, int col) {
+  if (col < 1 || col >= ncol) throw std::invalid_argument("Linear_Interpolation::read_file: column out of range");
+  std::ifstream in(path);
+  if (!in) throw InputError("cannot open broadening table \"" + path + "\"");
+  std::vector<X> xs;
+  std::vector<Y> fs;
+  auto errore = [&](long line, const std::string& what) {
+    throw InputError("broadening table \"" + path + "\", line " + std::to_string(line) + ": " + what);
+  };
+  std::string line;
+  long n = 0;
+  bool troppoLunga = false;
+  while (prossimaRiga(in, line, troppoLunga)) {
+    ++n;
+    if (troppoLunga) errore(n, "line longer than 16 MiB");
+    std::vector<std::string> w = parole(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    if (long(w.size()) < ncol) errore(n, "expected at least " + std::to_string(ncol) + " numbers");
+    double e, g;
+    if (!numero(w[0], e)) errore(n, "energy \"" + w[0] + "\" is not a number");
+    if (!numero(w[col], g)) errore(n, "width \"" + w[col] + "\" is not a number");
+    if (!xs.empty() && !(e > double(xs.back()))) errore(n, "energies must increase strictly from row to row");
+    if (!(g > 0.0)) errore(n, "the width must be > 0");
+    xs.push_back(X(e));
+    fs.push_back(Y(g));
+  }
+  if (in.bad()) throw InputError("cannot read broadening table \"" + path + "\"");
+  if (xs.empty()) throw InputError("broadening table \"" + path + "\" has no rows");
+  x = std::move(xs);
+  f = std::move(fs);
+  DIM = long(x.size());
+}
+
+template <class X, class Y>
+Y Linear_Interpolation<X, Y>::operator()(X at) const {
+  if (DIM == 0) throw std::logic_error("Linear_Interpolation: the table is empty");
+  if (!(at > x.front())) return f.front();
+  if (!(at < x.back())) return f.back();
+  const std::size_t k = std::size_t(std::upper_bound(x.begin(), x.end(), at) - x.begin());  // x[k-1] <= at < x[k]
+  const X t = (at - x[k - 1]) / (x[k] - x[k - 1]);
+  return f[k - 1] + Y(t) * (f[k] - f[k - 1]);
+}
+
+template class Linear_Interpolation<double, double>;

@@ -1,0 +1,42 @@
+// The Slater-determinant basis of one configuration over its active subshells.
+//
+// Every determinant has a fixed number of electrons in each active subshell. Its
+// spin-orbitals are taken in canonical order (see spin_orbitals.h) with sign +1,
+// i.e. the determinant is a+(l_0) ... a+(l_{N-1}) |0> with l_0 < ... < l_{N-1}.
+//
+// Order and subspaces: the determinants are grouped by twice their total
+// projection 2 Jz = sum (2 ml + spin), one subspace per value, subspaces by
+// ascending 2 Jz; inside a subspace they are ordered by ascending occupation mask.
+// The grouping only orders the basis: an operator that changes Jz (the crystal
+// field) couples different subspaces.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "heron/atom/spin_orbitals.h"
+
+struct DeterminantBasis {
+  std::vector<std::uint64_t> masks;      // occupation mask of each determinant, basis order
+  std::vector<int> subspaceStart;        // subspace s covers [subspaceStart[s], subspaceStart[s+1])
+  std::vector<int> subspaceTwiceJz;      // 2 Jz of each subspace
+  std::unordered_map<std::uint64_t, int> index;  // mask -> position
+
+  int size() const { return static_cast<int>(masks.size()); }
+  int subspaces() const { return static_cast<int>(subspaceTwiceJz.size()); }
+  // Position of the determinant with this mask, or -1. O(1) expected.
+  int find(std::uint64_t mask) const {
+    const auto it = index.find(mask);
+    return it == index.end() ? -1 : it->second;
+  }
+};
+
+// Twice the total Jz of a determinant. O(popcount).
+int twiceJz(std::uint64_t mask, const SpinOrbitalSet& set);
+
+// All determinants with occupations[s] electrons in active subshell s. Throws
+// InputError when an occupation is out of range or the basis would exceed
+// `maxSize` determinants. Cost O(size log size).
+DeterminantBasis buildDeterminantBasis(const SpinOrbitalSet& set, const std::vector<int>& occupations,
+                                       long maxSize = 4000000);

@@ -1,0 +1,40 @@
+#include "heron/output/configuration_file.h"
+
+#include "atomic/asfhfs.h"
+
+namespace {
+
+DETERMINANTE determinantOf(std::uint64_t mask, const SpinOrbitalSet& set) {
+  std::vector<LIVELLO> levels;
+  for (std::uint64_t m = mask; m; m &= m - 1) {
+    const SpinOrbital& o = set.orbitals[__builtin_ctzll(m)];
+    LIVELLO level;
+    level.n = static_cast<std::int8_t>(o.n);
+    level.l = static_cast<std::int8_t>(o.l);
+    level.mz = static_cast<std::int8_t>(o.ml);
+    level.sz = static_cast<std::int8_t>(o.spin);
+    levels.push_back(level);
+  }
+  return DETERMINANTE(1, std::move(levels));
+}
+
+}  // namespace
+
+void writeConfigurationFile(ResultSet& out, const std::string& path, const SpinOrbitalSet& set,
+                            const DeterminantBasis& basis, const CentralFieldSolution& solution) {
+  std::vector<Atomo_sferico::StatoRadiale> states;
+  for (const ActiveSubshell& a : set.subshells)
+    for (const RadialOrbital& o : solution.orbitals)
+      if (o.n == a.n && o.l == a.l) states.push_back({o.n, o.l, o.P});
+
+  std::vector<std::vector<DETERMINANTE>> subspaces(basis.subspaces());
+  for (int s = 0; s < basis.subspaces(); ++s)
+    for (int i = basis.subspaceStart[s]; i < basis.subspaceStart[s + 1]; ++i)
+      subspaces[s].push_back(determinantOf(basis.masks[i], set));
+  const int electrons = basis.size() > 0 ? __builtin_popcountll(basis.masks[0]) : 0;
+
+  asfhfs record;
+  record.imposta_radiale(solution.r, std::move(states));
+  record.imposta_determinanti(electrons, std::move(subspaces));
+  out.add(path).scrivi(record.testo(path));
+}

@@ -1,0 +1,59 @@
+#include "heron/output/parameters_report.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "heron/atom/subshell_name.h"
+
+namespace {
+
+nlohmann::json valueJson(const ParameterValue& v) {
+  nlohmann::json j;
+  j["computed"] = v.computed ? nlohmann::json(*v.computed) : nlohmann::json(nullptr);
+  j["used"] = v.used;
+  return j;
+}
+
+nlohmann::json configurationJson(const ConfigurationReport& c) {
+  nlohmann::json j = nlohmann::json::object();
+  for (const std::string& name : c.parameters.names) j[name] = valueJson(c.parameters.values.at(name));
+  nlohmann::json orbitals = nlohmann::json::object();
+  for (const RadialOrbital& o : c.solution.orbitals) orbitals[subshellName(o.n, o.l)] = o.energy * kHartreeInEV;
+  j["orbital_energies_eV"] = orbitals;
+  j["total_energy_eV"] = c.solution.totalEnergy * kHartreeInEV;
+  return j;
+}
+
+void printRow(std::ostream& out, const std::string& name, const ParameterValue& v) {
+  char line[120];
+  if (v.computed)
+    std::snprintf(line, sizeof line, "  %-12s %12.4f %12.4f%s\n", name.c_str(), *v.computed, v.used,
+                  v.used != *v.computed ? "   (given)" : "");
+  else
+    std::snprintf(line, sizeof line, "  %-12s %12s %12.4f\n", name.c_str(), "-", v.used);
+  out << line;
+}
+
+void printConfiguration(std::ostream& out, const std::string& title, const ConfigurationReport& c) {
+  out << " " << title << " configuration, parameters in eV:\n";
+  out << "  parameter        computed         used\n";
+  for (const std::string& name : c.parameters.names) printRow(out, name, c.parameters.values.at(name));
+}
+
+}  // namespace
+
+void writeParametersJson(ResultSet& out, const std::string& path, const ConfigurationReport& initial,
+                         const ConfigurationReport& final, const ParameterValue& edge) {
+  nlohmann::json doc;
+  doc["initial"] = configurationJson(initial);
+  doc["final"] = configurationJson(final);
+  doc["final"]["edge"] = valueJson(edge);
+  out.add(path).scrivi(doc.dump(2) + "\n");
+}
+
+void printParameters(std::ostream& out, const ConfigurationReport& initial, const ConfigurationReport& final,
+                     const ParameterValue& edge) {
+  printConfiguration(out, "initial", initial);
+  printConfiguration(out, "final", final);
+  printRow(out, "edge", edge);
+}

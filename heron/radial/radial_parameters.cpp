@@ -1,0 +1,51 @@
+#include "heron/radial/radial_parameters.h"
+
+#include "heron/manybody/hamiltonian_terms.h"
+#include "heron/radial/slater_integrals.h"
+
+CentralFieldSolution solveConfiguration(int Z, const std::vector<Subshell>& shells) {
+  std::vector<Subshell> occupied;
+  for (const Subshell& s : shells)
+    if (s.occupation > 0) occupied.push_back(s);
+  return solveCentralField(Z, occupied);
+}
+
+namespace {
+
+ParameterValue resolve(const ConfigurationInput& c, const std::string& name, double computedEV) {
+  const auto given = c.given.find(name);
+  return {computedEV, given == c.given.end() ? computedEV : given->second};
+}
+
+}  // namespace
+
+RadialParameters radialParameters(const IonDescription& ion, const ConfigurationInput& c,
+                                  const CentralFieldSolution& solution) {
+  const SpinOrbitalSet& set = ion.active;
+  RadialParameters p;
+  auto orbitalOf = [&](int shell) -> const RadialOrbital& {
+    return solution.orbital(set.subshells[shell].n, set.subshells[shell].l);
+  };
+  for (const SlaterIntegral& I : allSlaterIntegrals(set)) {
+    if (!integralActs(I, set, c.activeOccupations)) continue;
+    const RadialOrbital &a = orbitalOf(I.a), &b = orbitalOf(I.b);
+    const double hartree = I.kind == 'F' ? slaterF(I.k, a, b, solution.r) : slaterG(I.k, a, b, solution.r);
+    const std::string name = slaterIntegralName(I, set);
+    p.names.push_back(name);
+    p.values[name] = resolve(c, name, hartree * kHartreeInEV);
+  }
+  for (int s = 0; s < static_cast<int>(set.subshells.size()); ++s) {
+    if (!spinOrbitActs(s, set, c.activeOccupations)) continue;
+    const std::string name = spinOrbitParameterName(s, set);
+    p.names.push_back(name);
+    p.values[name] = resolve(c, name, spinOrbitZeta(orbitalOf(s), solution) * kHartreeInEV);
+  }
+  return p;
+}
+
+ParameterValue edgeValue(const IonDescription& ion, const CentralFieldSolution& initial,
+                         const CentralFieldSolution& final) {
+  const double computed = (final.totalEnergy - initial.totalEnergy) * kHartreeInEV;
+  const auto given = ion.final.given.find("edge");
+  return {computed, given == ion.final.given.end() ? computed : given->second};
+}

@@ -1,0 +1,39 @@
+// The radial parameters of one configuration in eV: Slater integrals and
+// spin-orbit constants computed from its central-field orbitals, each replaced
+// by the value the ion description gives, if any.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "heron/ion_description.h"
+#include "heron/radial/radial_solver.h"
+
+constexpr double kHartreeInEV = 27.211386245988;  // CODATA 2018
+
+struct ParameterValue {
+  std::optional<double> computed;  // eV; empty where nothing was computed
+  double used = 0.0;               // eV
+};
+
+struct RadialParameters {
+  std::vector<std::string> names;  // in the order of the term list
+  std::map<std::string, ParameterValue> values;
+  double valueOf(const std::string& name) const { return values.at(name).used; }
+};
+
+// The central-field solution of a configuration (subshells with zero occupation
+// left out). Throws InputError from the solver.
+CentralFieldSolution solveConfiguration(int Z, const std::vector<Subshell>& shells);
+
+// The multiplet parameters of configuration `c` of `ion` from its solution.
+// Cost: one Slater integral O(grid) per parameter.
+RadialParameters radialParameters(const IonDescription& ion, const ConfigurationInput& c,
+                                  const CentralFieldSolution& solution);
+
+// The edge: average energy of the final configuration above the initial one,
+// computed as the difference of the two total energies, unless given.
+ParameterValue edgeValue(const IonDescription& ion, const CentralFieldSolution& initial,
+                         const CentralFieldSolution& final);

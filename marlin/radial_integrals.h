@@ -1,0 +1,33 @@
+// One-electron radial integrals between the orbitals of two configurations, both
+// taken on the first configuration's grid after checking that the grids agree
+// (same point count, first and last radii within a relative 1e-5). A mismatch
+// throws ConfigurazioniIncompatibili with the message to print.
+#pragma once
+
+#include <array>
+#include <map>
+
+#include "atomic/asfhfs.h"
+#include "linalg/uMatrix.h"
+
+// ricoprimento(k1, k2) = integral of P_k1^A P_k2^B dr for every radial state k1 of
+// atomoA and k2 of atomoB (resized to nA x nB). Cost O(nA nB N).
+void calcolaintegrali(const asfhfs& atomoA, const asfhfs& atomoB, uMatrix<double>& ricoprimento);
+
+// dipolo = integral of P_(na,la)^A r P_(nb,lb)^B dr. An (n, l) outside either
+// num_orbitale ends the run with the container's bounds error. Cost O(N).
+void calcoladipolo(const asfhfs& atomoA, const asfhfs& atomoB, int na, int la, int nb, int lb,
+                   double& dipolo);
+
+// The radial dipole integrals of one pair of configurations, each computed once by
+// calcoladipolo and kept by (na, la, nb, lb).
+class DipoliRadiali {
+public:
+  DipoliRadiali(const asfhfs& atomoA, const asfhfs& atomoB) : A(atomoA), B(atomoB) {}
+  double operator()(int na, int la, int nb, int lb);
+
+private:
+  const asfhfs& A;
+  const asfhfs& B;
+  std::map<std::array<int, 4>, double> calcolati;
+};

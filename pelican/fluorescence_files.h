@@ -1,0 +1,29 @@
+// One result file of pelican: the spectrum of one polarisation pair at one incoming
+// energy, named "fluorescence_<idipa>_<idipb>_<ene as %e>" in the current directory,
+// np lines "%e %e\n" of (emitted energy - ene, intensity), energies in Hartree.
+//
+// The whole text is formed first and the file appears whole or not at all
+// (FileIntero.h). Cost O(np).
+#pragma once
+
+#include <string>
+
+#include "pelican/command_line.h"
+
+// The polarisation pairs of the files of one incoming energy, in the order they
+// are written: (absorption D+ = 0 or D- = 2, emission (D- + D+)/sqrt2 = 0 or Dz = 1).
+inline constexpr int coppieFluorescenza[4][2] = {{0, 0}, {0, 1}, {2, 0}, {2, 1}};
+
+std::string nomefluorescenza(int idipa, int idipb, double ene);
+
+// Throws InputError naming the file when it cannot be created or written, or
+// naming the file and the energy when an intensity is not finite.
+void scrivifluorescenza(int idipa, int idipb, double ene, double e1, double e2, int np, const double* Res);
+
+// Checks, before any computing, that every file the run will write can be made:
+// no two incoming energies print alike in the names (one would overwrite the
+// other's files), the current folder accepts new files, and no file of the run is
+// a folder or a file its owner cannot write. Throws InputError naming the first
+// name that fails.
+// Cost: one temporary file and one status query per file name (4 per energy).
+void controllaUscite(const RigaPelican& riga);

@@ -1,0 +1,153 @@
+// Vector operations and the two conjugate-gradient solves against dense solves.
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <random>
+
+#include "sparse/Sparsa3A.h"
+#include "linalg/vector_operations.h"
+
+namespace {
+
+TEST(Vettori, OperationsMatchEigen) {
+  const int n = 37;
+  Eigen::VectorXd a = Eigen::VectorXd::Random(n), b = Eigen::VectorXd::Random(n);
+  const Eigen::VectorXd a0 = a, b0 = b;
+  EXPECT_NEAR(scalare(a.data(), b.data(), n), a0.dot(b0), 1e-14);
+  somma(a.data(), b.data(), -1.5, n);
+  EXPECT_LT((a - (a0 - 1.5 * b0)).norm(), 1e-15);
+  EXPECT_EQ(b, b0);
+  normalizza(a.data(), 4.0, n);
+  EXPECT_LT((a - (a0 - 1.5 * b0) / 4.0).norm(), 1e-15);
+}
+
+// A symmetric, indefinite sparse matrix with its dense twin.
+void simmetrica(Sparsa3A& m, Eigen::MatrixXd& d, int n) {
+  std::mt19937 gen(42);
+  std::uniform_int_distribution<int> idx(0, n - 1);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  d = Eigen::MatrixXd::Zero(n, n);
+  for (int k = 0; k < 6 * n; ++k) {
+    int i = idx(gen), j = idx(gen);
+    double v = u(gen);
+    m.aggiungiElemento(v, i, j);
+    d(i, j) += v;
+    if (i != j) {
+      m.aggiungiElemento(v, j, i);
+      d(j, i) += v;
+    }
+  }
+  m.dimensiona(n, n);
+}
+
+TEST(ConjugateGradients, SquaredShiftedSystemMatchesDenseSolve) {
+  const int n = 150;
+  Sparsa3A m;
+  Eigen::MatrixXd d;
+  simmetrica(m, d, n);
+  m.trasforma(1.0, -0.3);  // the solve acts on the shifted operator, as the resolvent does
+  const Eigen::MatrixXd a = d - 0.3 * Eigen::MatrixXd::Identity(n, n);
+  const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
+  for (double s : {0.5, 1e-2}) {
+    const Eigen::MatrixXd k = a * a + s * Eigen::MatrixXd::Identity(n, n);
+    const Eigen::VectorXd atteso = k.ldlt().solve(r);
+    Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
+    const int it = m.solveCGSym2menoImag(x.data(), r.data(), s, 1e-12, 10 * n, x.data());
+    EXPECT_GT(it, 0);
+    EXPECT_LE((r - k * x).norm(), 1e-12 * r.norm() * 1.01) << s;
+    EXPECT_LT((x - atteso).norm(), 1e-8 * atteso.norm()) << s;
+
+    // Warm start from the answer: nothing to do. From a nearby point: fewer steps.
+    Eigen::VectorXd y = Eigen::VectorXd::Zero(n);
+    EXPECT_EQ(m.solveCGSym2menoImag(y.data(), r.data(), s, 1e-6, 10 * n, x.data()), 0);
+    EXPECT_EQ(y, x);
+    Eigen::VectorXd z = atteso + 1e-5 * Eigen::VectorXd::Random(n);
+    const int caldo = m.solveCGSym2menoImag(z.data(), r.data(), s, 1e-12, 10 * n, z.data());
+    EXPECT_LT(caldo, it);
+    EXPECT_LT((z - atteso).norm(), 1e-8 * atteso.norm()) << s;
+  }
+  Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
+  double residuo = 0.0;
+  EXPECT_EQ(m.solveCGSym2menoImag(x.data(), r.data(), 0.5, 1e-12, 3, x.data(), &residuo), 3) << "iteration cap";
+  const Eigen::MatrixXd k = a * a + 0.5 * Eigen::MatrixXd::Identity(n, n);
+  EXPECT_GT(residuo, 1e-12);
+  EXPECT_NEAR(residuo, (r - k * x).norm() / r.norm(), 1e-10) << "the residual the caller is told";
+}
+
+// A tolerance no rounding can meet (a typing slip, 1e-200 for 1e-20): on a small
+// system at resonance the residual shrinks until it underflows, and the solve
+// must stop when its search direction vanishes, with the accurate answer rather
+// than NaN.
+TEST(ConjugateGradients, ToleranceBelowRoundingGivesAFiniteAnswer) {
+  for (int n : {2, 3, 4, 6})
+    for (double s : {1e-2, 1.6e-5}) {
+      Sparsa3A m;
+      Eigen::MatrixXd d;
+      simmetrica(m, d, n);
+      const double lambda = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(d).eigenvalues()(n / 2);
+      m.trasforma(1.0, -lambda);  // at resonance with one level, as the resolvent often is
+      const Eigen::MatrixXd a = d - lambda * Eigen::MatrixXd::Identity(n, n);
+      const Eigen::MatrixXd k = a * a + s * Eigen::MatrixXd::Identity(n, n);
+      const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
+      Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
+      double residuo = 1.0;
+      m.solveCGSym2menoImag(x.data(), r.data(), s, 1e-200, 2000, x.data(), &residuo);
+      const Eigen::VectorXd atteso = k.ldlt().solve(r);
+      EXPECT_TRUE(x.allFinite()) << n << " " << s;
+      EXPECT_LT(residuo, 1e-10) << n << " " << s;
+      EXPECT_LT((x - atteso).norm(), 1e-8 * atteso.norm()) << n << " " << s;
+    }
+}
+
+// Above 50 000 rows the solve's vector passes run on all threads: the residual,
+// recomputed from two products, meets the tolerance, and one thread gives the
+// same solution.
+TEST(ConjugateGradients, SquaredShiftedSystemOnAllThreads) {
+  const int n = 60000;
+  Sparsa3A m;
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (int i = 0; i < n; ++i) {
+    m.aggiungiElemento(u(gen), i, i);
+    for (int d : {1, 17, 4000})
+      if (i + d < n) {
+        const double v = 0.3 * u(gen);
+        m.aggiungiElemento(v, i, i + d);
+        m.aggiungiElemento(v, i + d, i);
+      }
+  }
+  m.dimensiona(n, n);
+  const double s = 0.5;
+  const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
+  Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
+  EXPECT_GT(m.solveCGSym2menoImag(x.data(), r.data(), s, 1e-10, 1000, x.data()), 0);
+  Eigen::VectorXd t(n), k(n);
+  m.Moltiplica(t.data(), x.data());
+  m.Moltiplica(k.data(), t.data());
+  k += s * x;
+  EXPECT_LE((r - k).norm(), 1e-10 * r.norm() * 1.01);
+
+  m.threads = 1;
+  Eigen::VectorXd y = Eigen::VectorXd::Zero(n);
+  m.solveCGSym2menoImag(y.data(), r.data(), s, 1e-10, 1000, y.data());
+  EXPECT_LT((x - y).norm(), 1e-8 * x.norm());
+}
+
+TEST(ConjugateGradients, PositiveDefiniteOperatorMatchesDenseSolve) {
+  const int n = 120;
+  Sparsa3A m;
+  Eigen::MatrixXd d;
+  simmetrica(m, d, n);
+  m.gohersch();
+  const double g = m.goherschMin();
+  m.trasforma(1.0, 0.1 - g);  // lowest eigenvalue above 0.1
+  const Eigen::MatrixXd a = d + (0.1 - g) * Eigen::MatrixXd::Identity(n, n);
+  const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
+  Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
+  MatriceSparsa& op = m;
+  op.solveCGSym(x.data(), r.data(), 1e-12, 10 * n, x.data());
+  EXPECT_LT((a * x - r).norm(), 1e-11 * r.norm());
+  EXPECT_LT((x - a.ldlt().solve(r)).norm(), 1e-8 * x.norm());
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "krylov/recscal.h"
+
+namespace {
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Caso {
+  const char* nome;
+  std::vector<double> alpha, beta;
+  double wr, wi, atteso;
+};
+}  // namespace
+
+TEST(recscal, HandWorkedCases) {
+  const std::vector<Caso> casi = {
+      {"one level at the centre is 1/wi, beta unread", {0.0}, {kNaN}, 0.0, 0.1, 10.0},
+      {"one level off centre", {1.0}, {123.0}, 0.0, 1.0, 0.5},
+      {"decoupled second level", {1.0, 7.0}, {0.0, 5.0}, 0.0, 1.0, 0.5},
+      {"two coupled levels", {0.0, 0.0}, {1.0, kNaN}, 0.0, 0.1, 1.0 / 10.1},
+  };
+  for (const Caso& c : casi)
+    EXPECT_NEAR(recscal(c.alpha.data(), c.beta.data(), static_cast<int>(c.alpha.size()), c.wr, c.wi),
+                c.atteso, 1e-14 * c.atteso)
+        << c.nome;
+}
+
+TEST(recscal, NonPositiveLengthIsNotANumber) {
+  const double a = 1.0, b = 1.0;
+  EXPECT_TRUE(std::isnan(recscal(&a, &b, 0, 0.0, 0.1)));
+  EXPECT_TRUE(std::isnan(recscal(&a, &b, -3, 0.0, 0.1)));
+}
+
+// A random chain against its tridiagonal eigendecomposition: a sum of Lorentzians
+// at the eigenvalues weighted by the squared first components. The last coupling
+// and the signs of the couplings must not matter.
+TEST(recscal, MatchesLorentziansOfTheTridiagonalMatrix) {
+  const int n = 30;
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<double> alpha(n), beta(n);
+  for (int i = 0; i < n; ++i) {
+    alpha[i] = 3.0 * u(gen);
+    beta[i] = 0.2 + std::fabs(u(gen));
+  }
+  Eigen::MatrixXd T = Eigen::MatrixXd::Zero(n, n);
+  for (int i = 0; i < n; ++i) T(i, i) = alpha[i];
+  for (int i = 0; i + 1 < n; ++i) T(i, i + 1) = T(i + 1, i) = beta[i];
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(T);
+
+  std::vector<double> flipped = beta;
+  for (int i = 0; i < n; i += 2) flipped[i] = -flipped[i];
+  flipped[n - 1] = kNaN;
+
+  const double wi = 0.05;
+  for (double wr = -5.0; wr <= 5.0; wr += 0.013) {
+    double atteso = 0.0;
+    for (int f = 0; f < n; ++f) {
+      const double c = es.eigenvectors()(0, f);
+      const double d = wr - es.eigenvalues()(f);
+      atteso += c * c * wi / (d * d + wi * wi);
+    }
+    EXPECT_NEAR(recscal(alpha.data(), beta.data(), n, wr, wi), atteso, 1e-11 * atteso) << wr;
+    EXPECT_EQ(recscal(alpha.data(), flipped.data(), n, wr, wi), recscal(alpha.data(), beta.data(), n, wr, wi));
+  }
+}
