@@ -41,10 +41,10 @@ public:
     for (std::size_t k = 0; k < col_.size(); ++k) col_[k] = c[k] % span;
   }
   double seconds(double* out, const double* in) {
-    const double uno = 1.0, zero = 0.0;
-    const RigheCompresse m{h_.rowPtr(), col_.data(), h_.values(), h_.rows(), span_};
+    const double one = 1.0, zero = 0.0;
+    const CompressedRows m{h_.rowPtr(), col_.data(), h_.values(), h_.rows(), span_};
     Stopwatch w;
-    prodottoRighe(m, omp_get_max_threads(), &out, &in, &uno, &zero, 1, 0, nullptr, scratch_);
+    multiplyRows(m, omp_get_max_threads(), &out, &in, &one, &zero, 1, 0, nullptr, scratch_);
     return w.seconds();
   }
 
@@ -147,13 +147,13 @@ void measureChain(Sparsa3A& h, int reps, Report& r) {
   block.setMatrice(&h, kSteps);
   block.setNoOldDiags();
   Stopwatch w;
-  block.passeggiaBlocco(kSteps, 3, starts);
+  block.walkBlock(kSteps, 3, starts);
   const double together = w.seconds();
   double worst = 0.0;
   for (int c = 0; c < 3; ++c)
     for (int i = 0; i < kSteps; ++i) {
-      worst = std::fmax(worst, std::fabs(block.alphaCatena(c)[i] - alpha[c][i]));
-      worst = std::fmax(worst, std::fabs(block.betaCatena(c)[i] - beta[c][i]));
+      worst = std::fmax(worst, std::fabs(block.chainAlpha(c)[i] - alpha[c][i]));
+      worst = std::fmax(worst, std::fabs(block.chainBeta(c)[i] - beta[c][i]));
     }
   r.check("block of three chains gives the coefficients of three chains", worst <= 1e-12);
   r.add({"block_chain_vs_separate", "3-vector block chain / 3 separate chains", together / separate, "ratio"});

@@ -34,7 +34,7 @@ std::pair<double, double> writeTerms(ResultSet& out, const IonDescription& ion, 
   std::filesystem::create_directories(dir);
   const ConfigurationTerms context{ion, c.basis, c.parameters, averageEV};
   Sparsa3A total, H;
-  total.dimensiona(c.basis.size(), c.basis.size());
+  total.setShape(c.basis.size(), c.basis.size());
   for (const HamiltonianTerm& term : terms) {
     buildTermMatrix(term, context, H);
     H.scrivi(out.add(dir + "/" + term.name + ".mtx"));
@@ -59,7 +59,7 @@ void checkOutputs(const std::string& outdir, const std::vector<HamiltonianTerm>&
     fs::path esistente = fs::absolute(outdir, ec).parent_path();
     while (!esistente.empty() && !fs::exists(esistente, ec) && esistente != esistente.root_path())
       esistente = esistente.parent_path();
-    if (!fs::is_directory(esistente, ec) || !scrivibile((esistente / ".heron-probe").string()))
+    if (!fs::is_directory(esistente, ec) || !isWritable((esistente / ".heron-probe").string()))
       throw InputError(outdir + ": the folder cannot be created");
     return;
   }
@@ -71,7 +71,7 @@ void checkOutputs(const std::string& outdir, const std::vector<HamiltonianTerm>&
   for (const std::string& f : files) {
     const std::string path = outdir + "/" + f;
     const bool inNewFolder = !fs::exists(fs::path(path).parent_path(), ec);
-    if (!inNewFolder && !scrivibile(path)) throw InputError(path + ": cannot be created");
+    if (!inNewFolder && !isWritable(path)) throw InputError(path + ": cannot be created");
   }
 }
 

@@ -26,9 +26,9 @@ int transizionedipolare(const DETERMINANTE& da, const DETERMINANTE& db, int& dep
     const LIVELLO* old = nullptr;
     for (int i = nA - 1; i >= 0; --i) {
       const LIVELLO& a = da.getlevel(i);
-      if (Agia[i] || (old != nullptr && !stessa_classe(a, *old))) continue;
+      if (Agia[i] || (old != nullptr && !sameSymmetryClass(a, *old))) continue;
       for (int j = nB - 1; j >= 0; --j) {
-        if (Bgia[j] || !stesso_spinorbitale(db.getlevel(j), a)) continue;
+        if (Bgia[j] || !sameSpinOrbital(db.getlevel(j), a)) continue;
         if (old == nullptr) {
           old = &a;
           segno = -segno;
@@ -98,19 +98,19 @@ double scalarefraduedetconduestatirimossi(const DETERMINANTE& da, const DETERMIN
       ++i;
     }
     const int m = i - count;
-    auto sovrapposizione = [&](int r, int c) {
-      const LIVELLO& LA = da.getlevel(segno * corrispondenze[0][r] - 1);
-      const LIVELLO& LB = db.getlevel(segno * corrispondenze[1][c] - 1);
-      return ricoprimento(Anumorb(LA.n, LA.l), Bnumorb(LB.n, LB.l));
+    auto overlap = [&](int r, int c) {
+      const LIVELLO& levelA = da.getlevel(segno * corrispondenze[0][r] - 1);
+      const LIVELLO& levelB = db.getlevel(segno * corrispondenze[1][c] - 1);
+      return ricoprimento(Anumorb(levelA.n, levelA.l), Bnumorb(levelB.n, levelB.l));
     };
     if (m > 1) {
       uMatrix<double> det(m, m);
       for (int r = count; r < i; ++r)
-        for (int c = count; c < i; ++c) det(r - count, c - count) = sovrapposizione(r, c);
+        for (int c = count; c < i; ++c) det(r - count, c - count) = overlap(r, c);
       res = uDet(det) * segnopauli * res;
       if (res < 0.8) std::cout << " res est " << res << "\n";
     } else {
-      res = segnopauli * sovrapposizione(count, count) * res;
+      res = segnopauli * overlap(count, count) * res;
     }
     count = i;
   }

@@ -1,6 +1,6 @@
 // Determinant algebra of one dipole transition between two Slater determinants of
 // two configurations with non-orthogonal orbital sets (the state of a determinant
-// is written down in determinante_convenzione.h).
+// is written down in canonical_order.h).
 #pragma once
 
 #include "atomic/DETERMINANTE.h"

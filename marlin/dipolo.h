@@ -10,7 +10,7 @@
 // messages of the determinant algebra come out in that same order.
 // Linked pairs are found through an index of atomoB's spectator sets, so the cost
 // is O((nA + nB) nel log + linked pairs x nel^2), not O(nA nB).
-// Throws ConfigurazioniIncompatibili (grid mismatch before the matrices are
+// Throws IncompatibleConfigurations (grid mismatch before the matrices are
 // cleared; different electron counts when there is at least one pair to examine).
 #pragma once
 

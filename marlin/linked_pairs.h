@@ -1,4 +1,4 @@
-// IndiceSpettatori: finds, for a determinant of one configuration, the determinants
+// SpectatorIndex: finds, for a determinant of one configuration, the determinants
 // of another configuration that may differ from it by exactly one spin-orbital,
 // without looking at every determinant.
 //
@@ -17,17 +17,17 @@
 
 #include "atomic/asfhfs.h"
 
-class IndiceSpettatori {
+class SpectatorIndex {
 public:
-  // Indexes every determinant index j of the subspace ranges of `atomo`.
+  // Indexes every determinant index j of the subspace ranges of `configuration`.
   // Cost O(n_det nel log(n_det nel)), memory 16 bytes per (determinant, spin-orbital).
-  explicit IndiceSpettatori(const asfhfs& atomo);
+  explicit SpectatorIndex(const asfhfs& configuration);
 
-  // Fills `candidati` with the indices j (ascending, each once) of the indexed
+  // Fills `candidates` with the indices j (ascending, each once) of the indexed
   // determinants that share a spectator key with `d`. Cost O(nel log(n_det nel)
   // + number of candidates).
-  void candidati(const DETERMINANTE& d, std::vector<int>& candidati) const;
+  void candidates(const DETERMINANTE& d, std::vector<int>& candidates) const;
 
 private:
-  std::vector<std::pair<std::uint64_t, int>> voci;  // (key, j), sorted
+  std::vector<std::pair<std::uint64_t, int>> entries;  // (key, j), sorted
 };

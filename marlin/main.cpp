@@ -55,16 +55,16 @@ int main(int argc, char** argv) {
     std::cout << " la routine e' passata\n";
     // The three files are written first and put in place together, so that a
     // failure leaves the old set (or none) rather than a mixed one.
-    FileIntero plus("dipoliPlus.dat", "matrix file"), minus("dipoliMinus.dat", "matrix file"),
+    WholeFile plus("dipoliPlus.dat", "matrix file"), minus("dipoliMinus.dat", "matrix file"),
         z("dipoliZ.dat", "matrix file");
     DipoliPlus.scrivi(plus);
     DipoliMinus.scrivi(minus);
     DipoliZ.scrivi(z);
-    for (FileIntero* f : {&plus, &minus, &z}) f->chiudi();
-    for (FileIntero* f : {&plus, &minus, &z}) f->conferma();
-  } catch (const ConfigurazioniIncompatibili& e) {
+    for (WholeFile* f : {&plus, &minus, &z}) f->chiudi();
+    for (WholeFile* f : {&plus, &minus, &z}) f->commit();
+  } catch (const IncompatibleConfigurations& e) {
     std::cout << e.what() << std::flush;
-    std::cerr << "marlin: \"" << argv[1] << "\" and \"" << argv[2] << "\" cannot be paired: " << e.perche << "\n";
+    std::cerr << "marlin: \"" << argv[1] << "\" and \"" << argv[2] << "\" cannot be paired: " << e.reason << "\n";
     return 1;
   } catch (const InputError& e) {
     std::cout << std::flush;

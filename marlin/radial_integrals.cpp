@@ -9,34 +9,34 @@
 
 namespace {
 
-struct MessaggiGriglia {
-  const char* conteggio;
-  const char* primo;
-  const char* ultimo;
+struct GridMessages {
+  const char* pointCount;
+  const char* firstRadius;
+  const char* lastRadius;
 };
 
-const MessaggiGriglia perIntegrali{
+const GridMessages kOverlapMessages{
     " problema atomoA.get_n_grille()!=atomoB.get_n_grille() in calcolaintegrali\n",
     " problema 2  in calcolaintegrali\n", " problema 3  in calcolaintegrali\n"};
-const MessaggiGriglia perDipolo{
+const GridMessages kDipoleMessages{
     " problema atomoA.get_n_grille()!=atomoB.get_n_grille() in calcoladipolo\n",
     " problema 2  incalcoladipolo  \n", " problema 3  in calcoladipolo  \n"};
 
 // The grids agree when the counts are equal and the first and last radii differ by
 // at most a relative 1e-5 (a quotient that is not a number passes).
-void controllaGriglie(const Atomo_sferico& a, const Atomo_sferico& b, const MessaggiGriglia& m) {
+void checkGrids(const Atomo_sferico& a, const Atomo_sferico& b, const GridMessages& m) {
   const int na = a.get_n_grille(), nb = b.get_n_grille();
   if (na != nb)
-    throw ConfigurazioniIncompatibili(m.conteggio + std::to_string(na) + "\n" + std::to_string(nb) + "\n",
+    throw IncompatibleConfigurations(m.pointCount + std::to_string(na) + "\n" + std::to_string(nb) + "\n",
                                       "their radial grids have " + std::to_string(na) + " and " + std::to_string(nb) +
                                           " points");
   if (na == 0) return;
   const double* xa = a.getx();
   const double* xb = b.getx();
   if (std::fabs((xa[0] - xb[0]) / xb[0]) > 1e-5)
-    throw ConfigurazioniIncompatibili(m.primo, "their radial grids start at different radii");
+    throw IncompatibleConfigurations(m.firstRadius, "their radial grids start at different radii");
   if (std::fabs((xa[na - 1] - xb[na - 1]) / xb[na - 1]) > 1e-5)
-    throw ConfigurazioniIncompatibili(m.ultimo, "their radial grids end at different radii");
+    throw IncompatibleConfigurations(m.lastRadius, "their radial grids end at different radii");
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void controllaGriglie(const Atomo_sferico& a, const Atomo_sferico& b, const Mess
 void calcolaintegrali(const asfhfs& atomoA, const asfhfs& atomoB, uMatrix<double>& ricoprimento) {
   const Atomo_sferico& a = atomoA.hfs;
   const Atomo_sferico& b = atomoB.hfs;
-  controllaGriglie(a, b, perIntegrali);
+  checkGrids(a, b, kOverlapMessages);
   const int n = a.get_n_grille();
   ricoprimento.resize(a.get_n_stati(), b.get_n_stati());
   std::vector<double> func(static_cast<std::size_t>(n));
@@ -61,7 +61,7 @@ void calcoladipolo(const asfhfs& atomoA, const asfhfs& atomoB, int na, int la, i
                    double& dipolo) {
   const Atomo_sferico& a = atomoA.hfs;
   const Atomo_sferico& b = atomoB.hfs;
-  controllaGriglie(a, b, perDipolo);
+  checkGrids(a, b, kDipoleMessages);
   const int k1 = atomoA.num_orbitale(na, la);
   const int k2 = atomoB.num_orbitale(nb, lb);
   const int n = a.get_n_grille();
@@ -73,12 +73,12 @@ void calcoladipolo(const asfhfs& atomoA, const asfhfs& atomoB, int na, int la, i
   dipolo = integrate(func.data(), x, n);
 }
 
-double DipoliRadiali::operator()(int na, int la, int nb, int lb) {
-  const std::array<int, 4> chiave{na, la, nb, lb};
-  auto it = calcolati.find(chiave);
-  if (it != calcolati.end()) return it->second;
+double RadialDipoles::operator()(int na, int la, int nb, int lb) {
+  const std::array<int, 4> key{na, la, nb, lb};
+  auto it = computed.find(key);
+  if (it != computed.end()) return it->second;
   double d = 0.0;
   calcoladipolo(A, B, na, la, nb, lb, d);
-  calcolati.emplace(chiave, d);
+  computed.emplace(key, d);
   return d;
 }

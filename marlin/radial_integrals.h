@@ -1,7 +1,7 @@
 // One-electron radial integrals between the orbitals of two configurations, both
 // taken on the first configuration's grid after checking that the grids agree
 // (same point count, first and last radii within a relative 1e-5). A mismatch
-// throws ConfigurazioniIncompatibili with the message to print.
+// throws IncompatibleConfigurations with the message to print.
 #pragma once
 
 #include <array>
@@ -21,13 +21,13 @@ void calcoladipolo(const asfhfs& atomoA, const asfhfs& atomoB, int na, int la, i
 
 // The radial dipole integrals of one pair of configurations, each computed once by
 // calcoladipolo and kept by (na, la, nb, lb).
-class DipoliRadiali {
+class RadialDipoles {
 public:
-  DipoliRadiali(const asfhfs& atomoA, const asfhfs& atomoB) : A(atomoA), B(atomoB) {}
+  RadialDipoles(const asfhfs& atomoA, const asfhfs& atomoB) : A(atomoA), B(atomoB) {}
   double operator()(int na, int la, int nb, int lb);
 
 private:
   const asfhfs& A;
   const asfhfs& B;
-  std::map<std::array<int, 4>, double> calcolati;
+  std::map<std::array<int, 4>, double> computed;
 };

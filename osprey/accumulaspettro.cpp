@@ -11,8 +11,8 @@
 #include "linalg/vector_operations.h"
 
 namespace {
-constexpr int passi = 250;
-constexpr int polarizzazioni = 3;
+constexpr int kChainSteps = 250;
+constexpr int kPolarisations = 3;
 }  // namespace
 
 void accumulaspettro(Sparsa3A (&dipoli)[3], Sparsa3A& Hex, uMatrix<double>& eVal,
@@ -26,9 +26,9 @@ void accumulaspettro(Sparsa3A (&dipoli)[3], Sparsa3A& Hex, uMatrix<double>& eVal
   shiftata.inizializza(Hex);
   shiftata.trasforma(1.0, shift);
   LanczosSteps steps;
-  steps.setMatrice(&shiftata, passi);
+  steps.setMatrice(&shiftata, kChainSteps);
   steps.setNoOldDiags();
-  const double* start[polarizzazioni] = {duma, duma + dim, duma + 2 * dim};
+  const double* start[kPolarisations] = {duma, duma + dim, duma + 2 * dim};
 
   for (int k = 0; k < eVal.rows(); ++k) {
     const double expo = expotermico(eVal, k, temp);
@@ -36,23 +36,23 @@ void accumulaspettro(Sparsa3A (&dipoli)[3], Sparsa3A& Hex, uMatrix<double>& eVal
     const double enebase = eVal(k, 0);
     const double peso = std::exp(expo) / sommapart;
     const double* vk = eVect.address() + static_cast<long>(k) * eVect.rows();
-    double forza[polarizzazioni];
-    for (int idip = 0; idip < polarizzazioni; ++idip) {
+    double strength[kPolarisations];
+    for (int idip = 0; idip < kPolarisations; ++idip) {
       double* q = duma + idip * dim;
       std::fill(q, q + dim, 0.0);
       dipoli[idip].Moltiplica(q, vk);
-      forza[idip] = scalare(q, q, static_cast<int>(dim));
+      strength[idip] = scalare(q, q, static_cast<int>(dim));
     }
-    steps.passeggiaBlocco(passi, polarizzazioni, start);
-    for (int idip = 0; idip < polarizzazioni; ++idip) {
+    steps.walkBlock(kChainSteps, kPolarisations, start);
+    for (int idip = 0; idip < kPolarisations; ++idip) {
       std::cout << " passeggio \n" << " passeggio OK\n";
-      const double* alpha = steps.alphaCatena(idip);
-      const double* beta = steps.betaCatena(idip);
+      const double* alpha = steps.chainAlpha(idip);
+      const double* beta = steps.chainBeta(idip);
       for (int ne = 0; ne < np; ++ne) {
         const double ene = energiagriglia(ne, np, e1, e2);
         const double epsilon = allargamenti(ene);
         std::cout << ene << " " << epsilon << "\n";
-        ass[ne][idip] += peso * forza[idip] * recscal(alpha, beta, passi, (ene + enebase) + shift, epsilon);
+        ass[ne][idip] += peso * strength[idip] * recscal(alpha, beta, kChainSteps, (ene + enebase) + shift, epsilon);
       }
     }
   }

@@ -16,7 +16,7 @@
 //   peso_k |D_p v_k|^2 recscal(chain of Hex from D_p v_k, w_ne + E_k, eps(w_ne))
 // = peso_k sum_f |<f|D_p|v_k>|^2 eps / ((w - (E_f - E_k))^2 + eps^2)
 // to ass[ne][p]. The three chains of a state are walked together
-// (LanczosSteps::passeggiaBlocco) on a view of Hex shifted below zero by its
+// (LanczosSteps::walkBlock) on a view of Hex shifted below zero by its
 // Gershgorin bound, computed once per run; Hex itself is never copied. Prints " passeggio \n", " passeggio OK\n" and one
 // "energy width" line per grid point for each (state, polarisation).
 // Expects: dipoli[p] of Hex.dim rows and eVect.rows() columns, duma of

@@ -26,22 +26,22 @@
 
 namespace {
 
-int calcola(const RigaComando& r) {
-  controllaDimensioni(r);
-  if (!scrivibile(r.risultato)) {
+int run(const CommandLine& r) {
+  checkSizes(r);
+  if (!isWritable(r.resultFile)) {
     std::cout << "problema di apertura file \n" << std::flush;
-    std::cerr << "osprey: cannot create result file \"" << r.risultato << "\"\n";
+    std::cerr << "osprey: cannot create result file \"" << r.resultFile << "\"\n";
     return 1;
   }
   Sparsa3A dipoli[3];
   for (int i = 0; i < 3; ++i) dipoli[i].inizializza(r.dipoli[i], 1.0);
   Sparsa3A Hbase, Hex;
-  componiH(Hbase, r.nh, r.basi, r.pesi.data());
-  componiH(Hex, r.nh, r.eccitati, r.pesi.data());
-  controllaHamiltoniana(Hbase, r.basi, "ground Hamiltonian");
-  controllaHamiltoniana(Hex, r.eccitati, "excited Hamiltonian");
+  componiH(Hbase, r.nh, r.groundFiles, r.pesi.data());
+  componiH(Hex, r.nh, r.excitedFiles, r.pesi.data());
+  checkHamiltonian(Hbase, r.groundFiles, "ground Hamiltonian");
+  checkHamiltonian(Hex, r.excitedFiles, "excited Hamiltonian");
   Linear_Interpolation<double, double> allargamenti;
-  allargamenti.read_file(r.fileallargamenti, 2, 1);
+  allargamenti.read_file(r.broadeningFile, 2, 1);
 
   uMatrix<double> eVect, eVal;
   Risolutore H;
@@ -55,7 +55,7 @@ int calcola(const RigaComando& r) {
   accumulaspettro(dipoli, Hex, eVal, eVect, r.temp, sommapart, r.e1, r.e2, r.np, allargamenti,
                   duma.data(), ass);
   std::cout << " stampo\n";
-  scrivirisultato(r.risultato, r.np, r.e1, r.e2, ass);
+  writeResult(r.resultFile, r.np, r.e1, r.e2, ass);
   return 0;
 }
 
@@ -67,18 +67,18 @@ int main(int argc, char** argv) {
     std::cout << utilizzo << "\n";
     return 0;
   }
-  RigaComando riga;
+  CommandLine line;
   try {
-    riga = leggiRigaComando(argc, argv);
-  } catch (const ErroreRiga& e) {
+    line = readCommandLine(argc, argv);
+  } catch (const CommandLineError& e) {
     std::cout << " ERROR \n" << utilizzo << std::flush;
     std::cerr << "osprey: " << e.what() << "\n";
     return 1;
   }
   try {
-    const int stato = calcola(riga);
+    const int status = run(line);
     std::cout.flush();
-    return stato;
+    return status;
   } catch (const std::bad_alloc&) {
     std::cout.flush();
     std::cerr << "osprey: out of memory: the matrices or the energy grids of this run are too large for this machine\n";

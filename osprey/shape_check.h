@@ -8,4 +8,4 @@
 // excited Hamiltonian and as many columns as the ground one; otherwise throws
 // InputError naming the file and both sizes.
 // Cost: one header per file.
-void controllaDimensioni(const RigaComando& r);
+void checkSizes(const CommandLine& r);

@@ -11,9 +11,9 @@
 
 #include "linalg/uMatrix.h"
 
-struct StatoAccettato {
+struct AcceptedState {
   int k;        // column of eVect, row of eVal
   double peso;  // normalised thermal weight
 };
 
-std::vector<StatoAccettato> pesiaccettati(uMatrix<double>& eVal, double temp);
+std::vector<AcceptedState> acceptedStates(uMatrix<double>& eVal, double temp);

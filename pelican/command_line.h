@@ -16,29 +16,29 @@
 extern const char* utilizzo;
 
 // A command line that cannot be used: the message names the item and what is wrong.
-struct ErroreRiga : InputError {
-  explicit ErroreRiga(const std::string& what) : InputError(what) {}
+struct CommandLineError : InputError {
+  explicit CommandLineError(const std::string& what) : InputError(what) {}
 };
 
-struct RigaPelican {
+struct CommandLine {
   std::string dipolia[3];  // absorption D+, Dz, D-
   std::string dipolib[3];  // emission D+, Dz, D-
   int nh = 0;
   std::vector<double> pesi;
-  std::vector<std::string> ingredientiBase, ingredientiExc, ingredientiBase2;
+  std::vector<std::string> groundIngredients, intermediateIngredients, finalIngredients;
   double DENE = 0, temp = 0;
   double ei1 = 0, ei2 = 0;
   int npi = 0;
   double e1 = 0, e2 = 0;
   int np = 0;
-  std::string fileallargamentiexc, fileallargamentibase;
+  std::string intermediateBroadeningFile, finalBroadeningFile;
   int nit = 0;
   double tole = 0;
 };
 
-// Reads all items of argv[1..argc-1] (argc >= 2). Throws ErroreRiga for too few
+// Reads all items of argv[1..argc-1] (argc >= 2). Throws CommandLineError for too few
 // items, a "%d" item that is not a whole number, a "%le" item that is not a finite
 // number, nh < 0, npi < 1, np < 1, nit < 1, tole <= 0, temp < 0 or DENE < 0, or
 // grids whose incoming, offset or emitted energies overflow a double. Items
 // beyond 4N+19 are ignored. Cost O(argc).
-RigaPelican leggiRigaComando(int argc, const char* const* argv);
+CommandLine readCommandLine(int argc, const char* const* argv);

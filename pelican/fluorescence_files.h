@@ -3,7 +3,7 @@
 // np lines "%e %e\n" of (emitted energy - ene, intensity), energies in Hartree.
 //
 // The whole text is formed first and the file appears whole or not at all
-// (FileIntero.h). Cost O(np).
+// (WholeFile.h). Cost O(np).
 #pragma once
 
 #include <string>
@@ -12,13 +12,13 @@
 
 // The polarisation pairs of the files of one incoming energy, in the order they
 // are written: (absorption D+ = 0 or D- = 2, emission (D- + D+)/sqrt2 = 0 or Dz = 1).
-inline constexpr int coppieFluorescenza[4][2] = {{0, 0}, {0, 1}, {2, 0}, {2, 1}};
+inline constexpr int kFluorescencePairs[4][2] = {{0, 0}, {0, 1}, {2, 0}, {2, 1}};
 
-std::string nomefluorescenza(int idipa, int idipb, double ene);
+std::string fluorescenceFileName(int idipa, int idipb, double ene);
 
 // Throws InputError naming the file when it cannot be created or written, or
 // naming the file and the energy when an intensity is not finite.
-void scrivifluorescenza(int idipa, int idipb, double ene, double e1, double e2, int np, const double* Res);
+void writeFluorescence(int idipa, int idipb, double ene, double e1, double e2, int np, const double* Res);
 
 // Checks, before any computing, that every file the run will write can be made:
 // no two incoming energies print alike in the names (one would overwrite the
@@ -26,4 +26,4 @@ void scrivifluorescenza(int idipa, int idipb, double ene, double e1, double e2, 
 // a folder or a file its owner cannot write. Throws InputError naming the first
 // name that fails.
 // Cost: one temporary file and one status query per file name (4 per energy).
-void controllaUscite(const RigaPelican& riga);
+void checkOutputs(const CommandLine& line);

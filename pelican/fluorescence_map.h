@@ -19,4 +19,4 @@
 #include "pelican/command_line.h"
 #include "pelican/pelican_system.h"
 
-void mappafluorescenza(const RigaPelican& riga, SistemaPelican& s);
+void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s);

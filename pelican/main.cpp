@@ -20,13 +20,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    const RigaPelican riga = leggiRigaComando(argc, argv);
-    controllaForme(riga);
-    controllaUscite(riga);
-    SistemaPelican sistema;
-    preparaSistema(riga, sistema);
-    mappafluorescenza(riga, sistema);
-  } catch (const ErroreRiga& e) {
+    const CommandLine line = readCommandLine(argc, argv);
+    checkShapes(line);
+    checkOutputs(line);
+    PelicanSystem pelicanSystem;
+    loadSystem(line, pelicanSystem);
+    writeFluorescenceMap(line, pelicanSystem);
+  } catch (const CommandLineError& e) {
     std::cout << utilizzo << std::endl;
     std::cerr << "pelican: " << e.what() << "\n";
     return 1;

@@ -7,7 +7,7 @@
 #include "pelican/command_line.h"
 #include "linalg/uMatrix.h"
 
-struct SistemaPelican {
+struct PelicanSystem {
   Sparsa3A dipolia[3];  // absorption D+, Dz, D-: ground space -> intermediate space
   Sparsa3A dipolib[3];  // emission D+, Dz, D-, transposed: intermediate -> final-state space
   Sparsa3A Hbase;       // ground Hamiltonian
@@ -24,4 +24,4 @@ struct SistemaPelican {
 // ground Hamiltonian with DENE. Prints the dimension, ingredient, " nit " and
 // " tole " lines. Throws InputError for a bad file. Cost: reading the files plus
 // the ground solve.
-void preparaSistema(const RigaPelican& riga, SistemaPelican& s);
+void loadSystem(const CommandLine& line, PelicanSystem& s);

@@ -5,26 +5,26 @@
 
 namespace {
 
-std::string forma(long rows, long cols) { return std::to_string(rows) + " x " + std::to_string(cols); }
+std::string shapeText(long rows, long cols) { return std::to_string(rows) + " x " + std::to_string(cols); }
 
-void controllaDipolo(const std::string& path, const char* ruolo, long rows, long cols,
-                     const char* attese) {
-  FormaMatrice f = leggiForma(path);
+void checkDipole(const std::string& path, const char* role, long rows, long cols,
+                     const char* layout) {
+  MatrixShape f = readShape(path);
   if (f.rows != rows || f.cols != cols)
-    throw InputError(std::string(ruolo) + " dipole file \"" + path + "\" is " + forma(f.rows, f.cols) +
-                     ", but must be " + forma(rows, cols) + " (" + attese + ")");
+    throw InputError(std::string(role) + " dipole file \"" + path + "\" is " + shapeText(f.rows, f.cols) +
+                     ", but must be " + shapeText(rows, cols) + " (" + layout + ")");
 }
 
 }  // namespace
 
-FormePelican controllaForme(const RigaPelican& riga) {
-  FormePelican n;
-  n.base = controllaIngredienti(riga.ingredientiBase);
-  n.exc = controllaIngredienti(riga.ingredientiExc);
-  n.base2 = controllaIngredienti(riga.ingredientiBase2);
-  for (const std::string& p : riga.dipolia)
-    controllaDipolo(p, "absorption", n.exc, n.base, "intermediate rows, ground columns");
-  for (const std::string& p : riga.dipolib)
-    controllaDipolo(p, "emission", n.exc, n.base2, "intermediate rows, final-state columns");
+HamiltonianSizes checkShapes(const CommandLine& line) {
+  HamiltonianSizes n;
+  n.ground = checkIngredients(line.groundIngredients);
+  n.intermediate = checkIngredients(line.intermediateIngredients);
+  n.finalState = checkIngredients(line.finalIngredients);
+  for (const std::string& p : line.dipolia)
+    checkDipole(p, "absorption", n.intermediate, n.ground, "intermediate rows, ground columns");
+  for (const std::string& p : line.dipolib)
+    checkDipole(p, "emission", n.intermediate, n.finalState, "intermediate rows, final-state columns");
   return n;
 }

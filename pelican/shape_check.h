@@ -9,10 +9,10 @@
 
 #include "pelican/command_line.h"
 
-struct FormePelican {
-  long base = 0;   // ground dimension
-  long exc = 0;    // intermediate dimension
-  long base2 = 0;  // final-state dimension
+struct HamiltonianSizes {
+  long ground = 0;   // ground dimension
+  long intermediate = 0;    // intermediate dimension
+  long finalState = 0;  // final-state dimension
 };
 
-FormePelican controllaForme(const RigaPelican& riga);
+HamiltonianSizes checkShapes(const CommandLine& line);

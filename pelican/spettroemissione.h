@@ -19,7 +19,7 @@
 #include "pelican/vettoriemissione.h"
 
 // What every emission spectrum of a run shares.
-struct Emissione {
+struct Emission {
   MatriceSparsa* shiftata;  // Hbase2 + shift, a view on Hbase2
   double shift;             // -(Gershgorin upper bound of Hbase2)
   const Linear_Interpolation<double, double>& allargamentibase;
@@ -28,24 +28,24 @@ struct Emissione {
 };
 
 // Length of every Lanczos chain.
-constexpr int passiLanczos = 250;
+constexpr int kChainSteps = 250;
 
 // The four chains of one absorption polarisation: chain 2b from dumbr[b] and
 // chain 2b + 1 from dumbi[b], b the emission polarisation.
-struct CateneEmissione {
-  std::vector<double> alpha, beta;  // chain c at offset c * passiLanczos
-  double modulo2[4] = {};           // squared norm of each start vector
+struct EmissionChains {
+  std::vector<double> alpha, beta;  // chain c at offset c * kChainSteps
+  double squaredNorm[4] = {};           // squared norm of each start vector
 };
 
 // Walks the eight chains of both absorption polarisations together with the
-// run's engine `steps` (attached to e.shiftata): catene[a] receives the chains
-// of partenze[a], the same numbers as walks of four or one at a time. Prints
+// run's engine `steps` (attached to e.shiftata): chains[a] receives the chains
+// of starts[a], the same numbers as walks of four or one at a time. Prints
 // nothing. Cost: 250 passes over the matrix with eight vectors each.
-void cateneemissione(const Emissione& e, LanczosSteps& steps, const VettoriEmissione (&partenze)[2],
-                     CateneEmissione (&catene)[2]);
+void walkEmissionChains(const Emission& e, LanczosSteps& steps, const EmissionStartVectors (&starts)[2],
+                     EmissionChains (&chains)[2]);
 
 // Fills Res[0..np-1] with the spectrum of emission polarisation b from the chains
-// of `catene`. Prints the " ne = " and width lines of both chains, " Old Diag",
+// of `chains`. Prints the " ne = " and width lines of both chains, " Old Diag",
 // " Passeggui ", " Passeggio OK ". Cost: 2 np continued fractions.
-void spettroemissione(const Emissione& e, const CateneEmissione& catene, int b, double enebase, double ene,
+void spettroemissione(const Emission& e, const EmissionChains& chains, int b, double enebase, double ene,
                       double* Res);

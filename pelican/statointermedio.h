@@ -16,14 +16,14 @@
 #include "sparse/Sparsa3A.h"
 
 // Work vectors of the absorption step, Hex.dim doubles each, allocated once per run.
-struct VettoriIntermedi {
+struct IntermediateVectors {
   std::vector<double> dum;    // D v
   std::vector<double> dumar;  // Re psi
   std::vector<double> dumai;  // Im psi; also the start of the next solve
 };
 
 // What every absorption step of a run shares.
-struct Assorbimento {
+struct Absorption {
   Sparsa3A* dipolia;  // the three absorption dipoles
   const Sparsa3A& Hex;
   const Linear_Interpolation<double, double>& allargamentiexc;
@@ -33,5 +33,5 @@ struct Assorbimento {
 
 // Returns the relative residual the solve ended with: above a.tole when it
 // stopped at a.nit iterations without converging (its result is used anyway).
-double statointermedio(const Assorbimento& a, int idipa, const double* autovettore, double enebase,
-                       double ene, VettoriIntermedi& v);
+double statointermedio(const Absorption& a, int idipa, const double* eigenvector, double enebase,
+                       double ene, IntermediateVectors& v);

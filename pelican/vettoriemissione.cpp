@@ -8,27 +8,27 @@
 namespace {
 
 // out = B in, with out cleared first.
-void applica(Sparsa3A& B, const std::vector<double>& in, std::vector<double>& out) {
+void multiplyInto(Sparsa3A& B, const std::vector<double>& in, std::vector<double>& out) {
   std::fill(out.begin(), out.end(), 0.0);
   B.Moltiplica(out.data(), in.data());
 }
 
 // out = (B2 + B0) in / sqrt(2).
-void combinazionePiano(Sparsa3A* dipolib, const std::vector<double>& in, std::vector<double>& out,
-                       std::vector<double>& appoggio) {
+void inPlaneCombination(Sparsa3A* dipolib, const std::vector<double>& in, std::vector<double>& out,
+                       std::vector<double>& scratch) {
   const int n = static_cast<int>(out.size());
-  applica(dipolib[2], in, out);
-  applica(dipolib[0], in, appoggio);
-  somma(out.data(), appoggio.data(), 1.0, n);
+  multiplyInto(dipolib[2], in, out);
+  multiplyInto(dipolib[0], in, scratch);
+  somma(out.data(), scratch.data(), 1.0, n);
   normalizza(out.data(), std::sqrt(2.0), n);
 }
 
 }  // namespace
 
-void vettoriemissione(Sparsa3A* dipolib, const VettoriIntermedi& v, VettoriEmissione& partenze,
-                      std::vector<double>& appoggio) {
-  combinazionePiano(dipolib, v.dumar, partenze.dumbr[0], appoggio);
-  combinazionePiano(dipolib, v.dumai, partenze.dumbi[0], appoggio);
-  applica(dipolib[1], v.dumar, partenze.dumbr[1]);
-  applica(dipolib[1], v.dumai, partenze.dumbi[1]);
+void vettoriemissione(Sparsa3A* dipolib, const IntermediateVectors& v, EmissionStartVectors& starts,
+                      std::vector<double>& scratch) {
+  inPlaneCombination(dipolib, v.dumar, starts.dumbr[0], scratch);
+  inPlaneCombination(dipolib, v.dumai, starts.dumbi[0], scratch);
+  multiplyInto(dipolib[1], v.dumar, starts.dumbr[1]);
+  multiplyInto(dipolib[1], v.dumai, starts.dumbi[1]);
 }

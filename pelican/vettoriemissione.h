@@ -12,11 +12,11 @@
 #include "pelican/statointermedio.h"
 
 // Start vectors of one absorption polarisation, Hbase2.dim doubles each.
-struct VettoriEmissione {
+struct EmissionStartVectors {
   std::vector<double> dumbr[2];  // [emission polarisation]: from the real part
   std::vector<double> dumbi[2];  // [emission polarisation]: from the imaginary part
 };
 
-// `appoggio` is a scratch vector of Hbase2.dim doubles.
-void vettoriemissione(Sparsa3A* dipolib, const VettoriIntermedi& v, VettoriEmissione& partenze,
-                      std::vector<double>& appoggio);
+// `scratch` is a scratch vector of Hbase2.dim doubles.
+void vettoriemissione(Sparsa3A* dipolib, const IntermediateVectors& v, EmissionStartVectors& starts,
+                      std::vector<double>& scratch);

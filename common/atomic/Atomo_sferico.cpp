@@ -4,9 +4,9 @@
 
 const Wignercoef Atomo_sferico::trej(4);
 
-void Atomo_sferico::imposta(std::vector<double> griglia, std::vector<StatoRadiale> nuovi) {
-  x = std::move(griglia);
-  stati = std::move(nuovi);
+void Atomo_sferico::setGridAndStates(std::vector<double> grid, std::vector<RadialState> newStates) {
+  x = std::move(grid);
+  states = std::move(newStates);
   psi.clear();
-  for (const StatoRadiale& s : stati) psi.push_back(s.p.data());
+  for (const RadialState& s : states) psi.push_back(s.p.data());
 }

@@ -1,5 +1,5 @@
 // DETERMINANTE: one Slater determinant, its ordered spin-orbitals and sign factor
-// (the state it stands for is written down in determinante_convenzione.h).
+// (the state it stands for is written down in canonical_order.h).
 #pragma once
 
 #include <utility>
@@ -14,8 +14,8 @@ public:
   // A determinant with sign factor `segno` (+1 or -1) and the levels in the given
   // order. preSz and preMz get the total spin projection (in units of hbar, each
   // level carrying sz/2) and the total orbital projection.
-  DETERMINANTE(int segno, std::vector<LIVELLO> livelli)
-      : nel(static_cast<int>(livelli.size())), livello(std::move(livelli)), segno(segno) {
+  DETERMINANTE(int segno, std::vector<LIVELLO> levels)
+      : nel(static_cast<int>(levels.size())), livello(std::move(levels)), segno(segno) {
     for (const LIVELLO& a : livello) {
       preSz += 0.5 * a.sz;
       preMz += a.mz;

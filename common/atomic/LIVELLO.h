@@ -14,12 +14,12 @@ struct LIVELLO {
 };
 
 // True when a and b are the same spin-orbital (all four numbers equal).
-inline bool stesso_spinorbitale(const LIVELLO& a, const LIVELLO& b) {
+inline bool sameSpinOrbital(const LIVELLO& a, const LIVELLO& b) {
   return a.n == b.n && a.l == b.l && a.mz == b.mz && a.sz == b.sz;
 }
 
 // True when a and b share l, mz and sz (n may differ): only such spin-orbitals of
 // two non-orthogonal orbital sets overlap.
-inline bool stessa_classe(const LIVELLO& a, const LIVELLO& b) {
+inline bool sameSymmetryClass(const LIVELLO& a, const LIVELLO& b) {
   return a.l == b.l && a.mz == b.mz && a.sz == b.sz;
 }

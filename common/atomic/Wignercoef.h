@@ -19,11 +19,11 @@ public:
   double operator()(int j1, int j2, int j3, int m1, int m2, int m3) const;
 
   int lmax;
-  std::vector<double> wignercoef;  // indexed by posizione(j1, j2, j3, m1, m2)
+  std::vector<double> wignercoef;  // indexed by tableIndex(j1, j2, j3, m1, m2)
 
 private:
-  int posizione(int j1, int j2, int j3, int m1, int m2) const;
+  int tableIndex(int j1, int j2, int j3, int m1, int m2) const;
 };
 
 // The Racah closed form of the 3j symbol, without any table. Cost O(min(j)).
-double trejRacah(int j1, int j2, int j3, int m1, int m2, int m3);
+double threeJRacah(int j1, int j2, int j3, int m1, int m2, int m3);

@@ -15,61 +15,61 @@ asfhfs::asfhfs() {
 }
 
 void asfhfs::serializza(fichier& f) {
-  if (f.serial == fichier::LETTURA) {
-    nlohmann::json documento;
+  if (f.serial == fichier::kReading) {
+    nlohmann::json document;
     try {
-      documento = nlohmann::json::parse(f.file);
+      document = nlohmann::json::parse(f.file);
     } catch (const nlohmann::json::exception& e) {  // bad syntax, or a number out of range
-      throw InputError(f.nome + ": not valid JSON: " + e.what());
+      throw InputError(f.name + ": not valid JSON: " + e.what());
     }
-    leggi_configurazione(documento, f.nome, *this);
+    readConfiguration(document, f.name, *this);
     return;
   }
-  if (f.serial != fichier::SCRITTURA) throw InputError(f.nome + ": file is not open");
-  f.file << testo(f.nome);
+  if (f.serial != fichier::kWriting) throw InputError(f.name + ": file is not open");
+  f.file << text(f.name);
 }
 
-std::string asfhfs::testo(const std::string& nome) const {
-  const nlohmann::json documento = configurazione_in_json(*this);
-  asfhfs controllo;
-  leggi_configurazione(documento, nome, controllo);
-  return documento.dump() + '\n';
+std::string asfhfs::text(const std::string& name) const {
+  const nlohmann::json document = configurationToJson(*this);
+  asfhfs check;
+  readConfiguration(document, name, check);
+  return document.dump() + '\n';
 }
 
-void asfhfs::imposta_determinanti(int elettroni, std::vector<std::vector<DETERMINANTE>> perSottospazio) {
-  nel = elettroni;
+void asfhfs::setDeterminants(int electrons, std::vector<std::vector<DETERMINANTE>> bySubspace) {
+  nel = electrons;
   collezione.clear();
-  for (auto& lista : perSottospazio)
-    for (auto& d : lista) collezione.push_back(std::move(d));
+  for (auto& subspace : bySubspace)
+    for (auto& d : subspace) collezione.push_back(std::move(d));
   n_det = static_cast<int>(collezione.size());
-  nsottospazi = static_cast<int>(perSottospazio.size());
-  sottospazi.reset(new SOTTOSPAZIO[perSottospazio.size()]);
+  nsottospazi = static_cast<int>(bySubspace.size());
+  sottospazi.reset(new SOTTOSPAZIO[bySubspace.size()]);
   int inizio = 0;
   for (int s = 0; s < nsottospazi; ++s) {
     sottospazi[s].base_canonica = collezione.data();
     sottospazi[s].inizio = inizio;
-    inizio += static_cast<int>(perSottospazio[static_cast<std::size_t>(s)].size());
+    inizio += static_cast<int>(bySubspace[static_cast<std::size_t>(s)].size());
     sottospazi[s].fine = inizio;
   }
 }
 
-void asfhfs::imposta_radiale(std::vector<double> griglia, std::vector<Atomo_sferico::StatoRadiale> stati) {
+void asfhfs::setRadial(std::vector<double> grid, std::vector<Atomo_sferico::RadialState> states) {
   int nmax = 0, lmax = 0;
-  for (const auto& st : stati) {
+  for (const auto& st : states) {
     nmax = std::max(nmax, st.n);
     lmax = std::max(lmax, st.l);
   }
-  num_orbitale.resize(stati.empty() ? 0 : nmax + 1, stati.empty() ? 0 : lmax + 1);
+  num_orbitale.resize(states.empty() ? 0 : nmax + 1, states.empty() ? 0 : lmax + 1);
   for (int n = 0; n < num_orbitale.rows(); ++n)
     for (int l = 0; l < num_orbitale.columns(); ++l) num_orbitale(n, l) = -1;
-  nstati = static_cast<int>(stati.size());
+  nstati = static_cast<int>(states.size());
   N.clear();
   L.clear();
   for (int k = 0; k < nstati; ++k) {
-    const auto& st = stati[static_cast<std::size_t>(k)];
+    const auto& st = states[static_cast<std::size_t>(k)];
     num_orbitale(st.n, st.l) = k;
     N.push_back(st.n);
     L.push_back(st.l);
   }
-  hfs.imposta(std::move(griglia), std::move(stati));
+  hfs.setGridAndStates(std::move(grid), std::move(states));
 }

@@ -37,16 +37,16 @@ public:
   void serializza(fichier& f);
 
   // The record as the text of its configuration file (one line of JSON), checked
-  // as serializza checks it; `nome` names the file in messages.
-  std::string testo(const std::string& nome) const;
+  // as serializza checks it; `name` names the file in messages.
+  std::string text(const std::string& name) const;
 
   // Sets nel, the determinant list (collezione, n_det) and the subspaces from one
   // list of determinants per subspace, in order; subspace s covers the consecutive
-  // indices its determinants get. Every determinant must hold `elettroni` levels.
-  void imposta_determinanti(int elettroni, std::vector<std::vector<DETERMINANTE>> perSottospazio);
+  // indices its determinants get. Every determinant must hold `electrons` levels.
+  void setDeterminants(int electrons, std::vector<std::vector<DETERMINANTE>> bySubspace);
 
   // Sets the radial atom and num_orbitale ((n, l) -> state index, -1 where absent).
-  void imposta_radiale(std::vector<double> griglia, std::vector<Atomo_sferico::StatoRadiale> stati);
+  void setRadial(std::vector<double> grid, std::vector<Atomo_sferico::RadialState> states);
 
   int nstrut = 0;
   int nstati = 0;

@@ -20,8 +20,8 @@
 #include "atomic/LIVELLO.h"
 
 // An integer that grows with the canonical order: a precedes b exactly when
-// codice_canonico(a) < codice_canonico(b). Distinct spin-orbitals get distinct codes.
-inline std::uint32_t codice_canonico(const LIVELLO& a) {
+// canonicalCode(a) < canonicalCode(b). Distinct spin-orbitals get distinct codes.
+inline std::uint32_t canonicalCode(const LIVELLO& a) {
   const std::uint32_t n = static_cast<std::uint8_t>(a.n);
   const std::uint32_t l = static_cast<std::uint8_t>(a.l);
   const std::uint32_t mz = static_cast<std::uint32_t>(a.mz + 128);
@@ -30,18 +30,18 @@ inline std::uint32_t codice_canonico(const LIVELLO& a) {
 }
 
 // The canonical order: true when a comes strictly before b.
-inline bool precede_canonico(const LIVELLO& a, const LIVELLO& b) {
-  return codice_canonico(a) < codice_canonico(b);
+inline bool precedesCanonically(const LIVELLO& a, const LIVELLO& b) {
+  return canonicalCode(a) < canonicalCode(b);
 }
 
-// Sorts `livelli` into canonical order and returns the sign of the permutation
+// Sorts `levels` into canonical order and returns the sign of the permutation
 // applied (+1 even, -1 odd), so that s * (levels as given) = s * sign * (sorted).
 // Cost O(N^2) for N levels (insertion sort; N is an electron count).
-inline int ordina_canonico(std::vector<LIVELLO>& livelli) {
+inline int sortToCanonicalOrder(std::vector<LIVELLO>& levels) {
   int segno = 1;
-  for (std::size_t i = 1; i < livelli.size(); ++i) {
-    for (std::size_t k = i; k > 0 && precede_canonico(livelli[k], livelli[k - 1]); --k) {
-      std::swap(livelli[k], livelli[k - 1]);
+  for (std::size_t i = 1; i < levels.size(); ++i) {
+    for (std::size_t k = i; k > 0 && precedesCanonically(levels[k], levels[k - 1]); --k) {
+      std::swap(levels[k], levels[k - 1]);
       segno = -segno;
     }
   }

@@ -10,8 +10,8 @@ short fichier::aprilecture(const std::string& path) {
   if (std::filesystem::is_directory(path, ec)) throw InputError(path + ": cannot open for reading, it is a folder");
   file.open(path, std::ios::in | std::ios::binary);
   if (!file.is_open()) throw InputError(path + ": cannot open for reading");
-  nome = path;
-  serial = LETTURA;
+  name = path;
+  serial = kReading;
   return 1;
 }
 
@@ -19,19 +19,19 @@ short fichier::apriecriture(const std::string& path) {
   chiudi();
   file.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!file.is_open()) throw InputError(path + ": cannot open for writing");
-  nome = path;
-  serial = SCRITTURA;
+  name = path;
+  serial = kWriting;
   return 1;
 }
 
 void fichier::chiudi() {
   if (!file.is_open()) {
-    serial = CHIUSO;
+    serial = kClosed;
     return;
   }
-  const bool scrittura = serial == SCRITTURA;
+  const bool writing = serial == kWriting;
   file.close();
-  serial = CHIUSO;
-  if (scrittura && file.fail()) throw InputError(nome + ": write failed");
+  serial = kClosed;
+  if (writing && file.fail()) throw InputError(name + ": write failed");
   file.clear();
 }

@@ -10,14 +10,14 @@
 
 class fichier {
 public:
-  static constexpr int CHIUSO = 0;
-  static constexpr int LETTURA = 1;
-  static constexpr int SCRITTURA = 2;
+  static constexpr int kClosed = 0;
+  static constexpr int kReading = 1;
+  static constexpr int kWriting = 2;
 
   std::fstream file;
-  int serial = CHIUSO;  // direction: CHIUSO, LETTURA or SCRITTURA
+  int serial = kClosed;  // direction: kClosed, kReading or kWriting
   int version = 1;      // format version read from or written to the file
-  std::string nome;     // the path, for messages
+  std::string name;     // the path, for messages
 
   // Opens `path` for reading; returns 1. Throws InputError naming the file if it
   // cannot be opened.

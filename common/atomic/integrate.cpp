@@ -7,14 +7,14 @@ namespace {
 
 // Value at t of the polynomial through (x[s+k], f[s+k]), k < m (Lagrange form).
 double lagrange(const double* f, const double* x, int s, int m, double t) {
-  double valore = 0.0;
+  double value = 0.0;
   for (int a = 0; a < m; ++a) {
     double peso = 1.0;
     for (int b = 0; b < m; ++b)
       if (b != a) peso *= (t - x[s + b]) / (x[s + a] - x[s + b]);
-    valore += peso * f[s + a];
+    value += peso * f[s + a];
   }
-  return valore;
+  return value;
 }
 
 }  // namespace

@@ -15,28 +15,28 @@
 #include <string>
 #include <vector>
 
-struct FormaMatrice {
+struct MatrixShape {
   long rows = 0;
   long cols = 0;
   long entries = 0;
 };
 
 // Reads the header and the size line only. O(header).
-FormaMatrice leggiForma(const std::string& path);
+MatrixShape readShape(const std::string& path);
 
 // Reads the whole file as 0-based triplets (a symmetric file is expanded to both
 // triangles), each value multiplied by `factor`. Cost O(file size).
-struct TripletteMatrice {
-  FormaMatrice forma;
+struct MatrixTriplets {
+  MatrixShape shape;
   std::vector<int> row;
   std::vector<int> col;
   std::vector<double> val;
 };
-TripletteMatrice leggiMatrixMarket(const std::string& path, double factor);
+MatrixTriplets readMatrixMarket(const std::string& path, double factor);
 
-// A batch of entries handed over by LettoreMatrixMarket::scorri: n 0-based
+// A batch of entries handed over by MatrixMarketReader::forEachBatch: n 0-based
 // positions (row[k], col[k]) and, when values were asked for, val[k] (else null).
-struct LottoVoci {
+struct EntryBatch {
   const int* row;
   const int* col;
   const double* val;
@@ -46,50 +46,50 @@ struct LottoVoci {
 // Streams the entries of one Matrix Market file without holding the file in memory.
 //
 // The constructor opens the file and reads the header and the size line. Each call
-// of scorri reads the entries from the start, in blocks of a few MB, and hands them
+// of forEachBatch reads the entries from the start, in blocks of a few MB, and hands them
 // over in batches (a symmetric file's off-diagonal entries come twice, as (i, j)
-// and (j, i)). With `valori` false only the indices are parsed and checked, which
+// and (j, i)). With `withValues` false only the indices are parsed and checked, which
 // is several times faster: callers use it to count entries per row before a second,
 // full pass. Errors throw InputError naming the file and line. Cost O(file size).
-class LettoreMatrixMarket {
+class MatrixMarketReader {
 public:
-  explicit LettoreMatrixMarket(const std::string& path);
-  ~LettoreMatrixMarket();
-  LettoreMatrixMarket(const LettoreMatrixMarket&) = delete;
-  LettoreMatrixMarket& operator=(const LettoreMatrixMarket&) = delete;
+  explicit MatrixMarketReader(const std::string& path);
+  ~MatrixMarketReader();
+  MatrixMarketReader(const MatrixMarketReader&) = delete;
+  MatrixMarketReader& operator=(const MatrixMarketReader&) = delete;
 
-  const FormaMatrice& forma() const { return forma_; }
-  bool simmetrica() const { return simmetrica_; }
-  bool intera() const { return intera_; }
-  const std::string& percorso() const { return path_; }
+  const MatrixShape& shape() const { return shape_; }
+  bool symmetric() const { return symmetric_; }
+  bool integer() const { return integer_; }
+  const std::string& path() const { return path_; }
 
   // An upper bound of the entries the file can hold: the size line's count, capped
   // by what the remaining bytes can carry (each entry line takes at least 6 bytes),
   // so that a wrong size line never makes a caller reserve absurd memory.
-  long vociPossibili() const;
+  long entryBound() const;
 
-  void scorri(bool valori, const std::function<void(const LottoVoci&)>& lotto);
+  void forEachBatch(bool withValues, const std::function<void(const EntryBatch&)>& onBatch);
 
 private:
-  void leggiIntestazione();
-  [[noreturn]] void errore(long line, const std::string& what) const;
+  void readHeader();
+  [[noreturn]] void error(long line, const std::string& what) const;
 
   std::string path_;
   std::FILE* file_ = nullptr;
-  FormaMatrice forma_;
-  bool simmetrica_ = false;
-  bool intera_ = false;
+  MatrixShape shape_;
+  bool symmetric_ = false;
+  bool integer_ = false;
   long dataOffset_ = 0;  // byte offset of the first line after the size line
   long dataLine_ = 0;    // number of the last line before dataOffset_
   long dataBytes_ = 0;   // bytes from dataOffset_ to the end of the file
 };
 
-// Writes a "real general" file of shape rows x cols into `f` (see FileIntero.h;
-// the caller confirms it) whose entries come from `colonna`: called for each
+// Writes a "real general" file of shape rows x cols into `f` (see WholeFile.h;
+// the caller confirms it) whose entries come from `fillColumn`: called for each
 // column j in order, it appends that column's (row, value) pairs, rows
 // ascending, 0-based. Values get 17 significant digits. `entries` must equal the
 // total count. Throws InputError naming the file if it cannot be written
 // completely, or if a value is not finite (no reader would take it back).
 // O(entries).
-void scriviMatrixMarket(FileIntero& f, long rows, long cols, long entries,
-                        const std::function<void(long j, std::vector<std::pair<int, double>>&)>& colonna);
+void writeMatrixMarket(WholeFile& f, long rows, long cols, long entries,
+                        const std::function<void(long j, std::vector<std::pair<int, double>>&)>& fillColumn);

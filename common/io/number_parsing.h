@@ -1,6 +1,6 @@
-// LetturaNumero: one real number read from text, the way the file readers take it.
+// number_parsing: one real number read from text, the way the file readers take it.
 //
-// leggiNumero parses a number at [p, end) as std::from_chars does (no leading
+// parseNumber parses a number at [p, end) as std::from_chars does (no leading
 // blanks, no '+'), except that a value too small for a double reads as what it
 // rounds to, a subnormal or a zero of the same sign, as strtod gives it; a value
 // too large for a double is refused. Returns the end of the number, or null when
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-inline const char* leggiNumero(const char* p, const char* end, double& v) {
+inline const char* parseNumber(const char* p, const char* end, double& v) {
   double r = 0.0;
   auto [q, ec] = std::from_chars(p, end, r);
   if (ec == std::errc::result_out_of_range) {

@@ -1,12 +1,12 @@
 #include "io/result_set.h"
 
-FileIntero& ResultSet::add(const std::string& path) {
-  files_.push_back(std::make_unique<FileIntero>(path, "file"));
+WholeFile& ResultSet::add(const std::string& path) {
+  files_.push_back(std::make_unique<WholeFile>(path, "file"));
   return *files_.back();
 }
 
 void ResultSet::commit() {
-  for (const std::unique_ptr<FileIntero>& f : files_) f->chiudi();
-  for (const std::unique_ptr<FileIntero>& f : files_) f->conferma();
+  for (const std::unique_ptr<WholeFile>& f : files_) f->chiudi();
+  for (const std::unique_ptr<WholeFile>& f : files_) f->commit();
   files_.clear();
 }

@@ -1,7 +1,7 @@
 // ResultSet: the files of one heron run, put in place together.
 //
 // Each file is written whole to a temporary file beside its target
-// (FileIntero.h); commit() closes them all, then renames them onto their
+// (WholeFile.h); commit() closes them all, then renames them onto their
 // targets. A run that fails before the renames (also on a write error reported
 // at close) leaves an earlier result in OUTDIR as it was and only removes its own
 // temporary files; only a rename failing part-way (a folder put in place of a
@@ -19,11 +19,11 @@
 class ResultSet {
 public:
   // A new file of the set; its messages call it "file \"<path>\"".
-  FileIntero& add(const std::string& path);
+  WholeFile& add(const std::string& path);
 
   // Closes every file, then puts each in place, in the order they were added.
   void commit();
 
 private:
-  std::vector<std::unique_ptr<FileIntero>> files_;
+  std::vector<std::unique_ptr<WholeFile>> files_;
 };

@@ -23,36 +23,36 @@ namespace {
 
 // The path finally written: symbolic links followed, also a dangling one (whose
 // file is then made), the rest left as the caller wrote it.
-std::string seguiCollegamenti(const std::string& path) {
+std::string followLinks(const std::string& path) {
   fs::path p = path;
   std::error_code ec;
-  for (int salti = 0; salti < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++salti) {
-    const fs::path dove = fs::read_symlink(p, ec);
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+    const fs::path linkTarget = fs::read_symlink(p, ec);
     if (ec) break;
-    p = dove.is_absolute() ? dove : p.parent_path() / dove;
+    p = linkTarget.is_absolute() ? linkTarget : p.parent_path() / linkTarget;
   }
   return p.string();
 }
 
 // Permissions of a new file: 0666 less the process's umask.
-mode_t permessiNuovo() {
+mode_t newFileMode() {
   const mode_t m = umask(0);
   umask(m);
   return 0666 & ~m;
 }
 
 // Makes "<bersaglio>.XXXXXX" with the given permissions; returns its descriptor
-// (or -1) and its name in `nome`.
-int creaTemporaneo(const std::string& bersaglio, mode_t permessi, std::string& nome) {
-  std::vector<char> modello(bersaglio.begin(), bersaglio.end());
-  for (char c : std::string(".XXXXXX")) modello.push_back(c);
-  modello.push_back('\0');
-  const int fd = mkostemp(modello.data(), O_CLOEXEC);
+// (or -1) and its name in `name`.
+int makeTempFile(const std::string& target, mode_t mode, std::string& name) {
+  std::vector<char> pathTemplate(target.begin(), target.end());
+  for (char c : std::string(".XXXXXX")) pathTemplate.push_back(c);
+  pathTemplate.push_back('\0');
+  const int fd = mkostemp(pathTemplate.data(), O_CLOEXEC);
   if (fd < 0) return -1;
-  nome = modello.data();
-  if (fchmod(fd, permessi) != 0) {
+  name = pathTemplate.data();
+  if (fchmod(fd, mode) != 0) {
     close(fd);
-    unlink(nome.c_str());
+    unlink(name.c_str());
     return -1;
   }
   return fd;
@@ -61,21 +61,21 @@ int creaTemporaneo(const std::string& bersaglio, mode_t permessi, std::string& n
 // The temporary files of the writers alive now, for removal when the process
 // is interrupted. Slots hold the names' own storage (the writers' strings);
 // reading and clearing a slot is safe inside a signal handler.
-constexpr int kPosti = 256;
-std::atomic<const char*> temporaneiVivi[kPosti];
+constexpr int kSlots = 256;
+std::atomic<const char*> liveTempFiles[kSlots];
 
-void rimuoviTuttiITemporanei() {
-  for (auto& posto : temporaneiVivi)
-    if (const char* nome = posto.load()) unlink(nome);
+void removeAllTempFiles() {
+  for (auto& slot : liveTempFiles)
+    if (const char* name = slot.load()) unlink(name);
 }
 
-extern "C" void rimuoviTemporanei(int segnale) {
-  rimuoviTuttiITemporanei();
-  std::signal(segnale, SIG_DFL);
-  std::raise(segnale);  // delivered with its usual effect once this handler returns
+extern "C" void removeTempFilesOnSignal(int sig) {
+  removeAllTempFiles();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);  // delivered with its usual effect once this handler returns
 }
 
-std::terminate_handler terminazionePrecedente = nullptr;
+std::terminate_handler previousTerminate = nullptr;
 
 // std::terminate ends the process without unwinding the stack: for an exception
 // that nothing catches, or one thrown while another unwinds (a container that
@@ -83,8 +83,8 @@ std::terminate_handler terminazionePrecedente = nullptr;
 // go first. Running out of memory is then said plainly, with exit status 1;
 // anything else goes on to the handler that was there before (by default the
 // exception named on standard error, then abort).
-[[noreturn]] void terminaSenzaTemporanei() {
-  rimuoviTuttiITemporanei();
+[[noreturn]] void terminateWithoutTempFiles() {
+  removeAllTempFiles();
   if (const std::exception_ptr e = std::current_exception()) {
     try {
       std::rethrow_exception(e);
@@ -95,121 +95,121 @@ std::terminate_handler terminazionePrecedente = nullptr;
     } catch (...) {
     }
   }
-  if (terminazionePrecedente) terminazionePrecedente();
+  if (previousTerminate) previousTerminate();
   std::abort();
 }
 
 // On the first writer: SIGINT, SIGTERM and SIGHUP remove the temporary files
 // before the process ends, where the program has not set its own handling, and
 // so does std::terminate.
-void sorvegliaSegnali() {
-  static std::once_flag fatto;
-  std::call_once(fatto, [] {
-    terminazionePrecedente = std::set_terminate(terminaSenzaTemporanei);
-    for (int segnale : {SIGINT, SIGTERM, SIGHUP}) {
-      struct sigaction vecchia {};
-      if (sigaction(segnale, nullptr, &vecchia) != 0 || vecchia.sa_handler != SIG_DFL) continue;
-      struct sigaction nuova {};
-      nuova.sa_handler = rimuoviTemporanei;
-      sigemptyset(&nuova.sa_mask);
-      sigaction(segnale, &nuova, nullptr);
+void installCleanupHandlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    previousTerminate = std::set_terminate(terminateWithoutTempFiles);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction oldAction {};
+      if (sigaction(sig, nullptr, &oldAction) != 0 || oldAction.sa_handler != SIG_DFL) continue;
+      struct sigaction newAction {};
+      newAction.sa_handler = removeTempFilesOnSignal;
+      sigemptyset(&newAction.sa_mask);
+      sigaction(sig, &newAction, nullptr);
     }
   });
 }
 
-// The slot now holding `nome`, or -1 when all are taken (the file is then
+// The slot now holding `name`, or -1 when all are taken (the file is then
 // not removed on an interruption).
-int registra(const char* nome) {
-  for (int k = 0; k < kPosti; ++k) {
-    const char* vuoto = nullptr;
-    if (temporaneiVivi[k].compare_exchange_strong(vuoto, nome)) return k;
+int claimSlot(const char* name) {
+  for (int k = 0; k < kSlots; ++k) {
+    const char* freeSlot = nullptr;
+    if (liveTempFiles[k].compare_exchange_strong(freeSlot, name)) return k;
   }
   return -1;
 }
 
-void rilascia(int& posto) {
-  if (posto >= 0) temporaneiVivi[posto].store(nullptr);
-  posto = -1;
+void releaseSlot(int& slot) {
+  if (slot >= 0) liveTempFiles[slot].store(nullptr);
+  slot = -1;
 }
 
 }  // namespace
 
-FileIntero::FileIntero(const std::string& path, const std::string& cosa)
-    : path_(path), cosa_(cosa), bersaglio_(seguiCollegamenti(path)) {
+WholeFile::WholeFile(const std::string& path, const std::string& kind)
+    : path_(path), kind_(kind), target_(followLinks(path)) {
   struct stat st;
-  const bool esiste = stat(bersaglio_.c_str(), &st) == 0;
-  if (esiste && S_ISDIR(st.st_mode)) throw InputError("cannot create " + cosa_ + " \"" + path_ + "\": it is a folder");
+  const bool exists = stat(target_.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) throw InputError("cannot create " + kind_ + " \"" + path_ + "\": it is a folder");
   // A file its owner has made read-only is not replaced behind their back.
-  if (esiste && access(bersaglio_.c_str(), W_OK) != 0) throw InputError("cannot create " + cosa_ + " \"" + path_ + "\"");
-  if (esiste && !S_ISREG(st.st_mode)) {
-    fd_ = open(bersaglio_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (exists && access(target_.c_str(), W_OK) != 0) throw InputError("cannot create " + kind_ + " \"" + path_ + "\"");
+  if (exists && !S_ISREG(st.st_mode)) {
+    fd_ = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   } else {
-    sorvegliaSegnali();
-    fd_ = creaTemporaneo(bersaglio_, esiste ? (st.st_mode & 07777) : permessiNuovo(), temporaneo_);
-    if (fd_ >= 0) posto_ = registra(temporaneo_.c_str());
+    installCleanupHandlers();
+    fd_ = makeTempFile(target_, exists ? (st.st_mode & 07777) : newFileMode(), tempPath_);
+    if (fd_ >= 0) slot_ = claimSlot(tempPath_.c_str());
   }
-  if (fd_ < 0) throw InputError("cannot create " + cosa_ + " \"" + path_ + "\"");
+  if (fd_ < 0) throw InputError("cannot create " + kind_ + " \"" + path_ + "\"");
 }
 
-FileIntero::~FileIntero() { scarta(); }
+WholeFile::~WholeFile() { discard(); }
 
-void FileIntero::scarta() {
+void WholeFile::discard() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
-  if (!temporaneo_.empty()) unlink(temporaneo_.c_str());
-  rilascia(posto_);
-  temporaneo_.clear();
+  if (!tempPath_.empty()) unlink(tempPath_.c_str());
+  releaseSlot(slot_);
+  tempPath_.clear();
 }
 
-void FileIntero::fallito() {
-  scarta();
-  throw InputError("cannot write " + cosa_ + " \"" + path_ + "\" completely");
+void WholeFile::failWrite() {
+  discard();
+  throw InputError("cannot write " + kind_ + " \"" + path_ + "\" completely");
 }
 
-void FileIntero::scrivi(const char* dati, std::size_t n) {
-  if (fd_ < 0) fallito();
+void WholeFile::scrivi(const char* data, std::size_t n) {
+  if (fd_ < 0) failWrite();
   while (n > 0) {
-    const ssize_t w = write(fd_, dati, n);
+    const ssize_t w = write(fd_, data, n);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) fallito();
-    dati += w;
+    if (w <= 0) failWrite();
+    data += w;
     n -= std::size_t(w);
   }
 }
 
-void FileIntero::rendiEseguibile() {
-  if (temporaneo_.empty()) return;  // a special file written in place keeps its mode
+void WholeFile::makeExecutable() {
+  if (tempPath_.empty()) return;  // a special file written in place keeps its mode
   struct stat st;
-  if (fd_ < 0 || fstat(fd_, &st) != 0) fallito();
-  const mode_t lettura = st.st_mode & 0444;
-  if (fchmod(fd_, (st.st_mode & 07777) | (lettura >> 2)) != 0) fallito();
+  if (fd_ < 0 || fstat(fd_, &st) != 0) failWrite();
+  const mode_t readBits = st.st_mode & 0444;
+  if (fchmod(fd_, (st.st_mode & 07777) | (readBits >> 2)) != 0) failWrite();
 }
 
-void FileIntero::chiudi() {
+void WholeFile::chiudi() {
   if (fd_ < 0) return;
   const int fd = fd_;
   fd_ = -1;
-  if (close(fd) != 0) fallito();
+  if (close(fd) != 0) failWrite();
 }
 
-void FileIntero::conferma() {
+void WholeFile::commit() {
   chiudi();
-  if (!temporaneo_.empty() && std::rename(temporaneo_.c_str(), bersaglio_.c_str()) != 0) fallito();
-  rilascia(posto_);
-  temporaneo_.clear();
+  if (!tempPath_.empty() && std::rename(tempPath_.c_str(), target_.c_str()) != 0) failWrite();
+  releaseSlot(slot_);
+  tempPath_.clear();
 }
 
-bool scrivibile(const std::string& path) {
-  const std::string bersaglio = seguiCollegamenti(path);
+bool isWritable(const std::string& path) {
+  const std::string target = followLinks(path);
   struct stat st;
-  if (stat(bersaglio.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode) || access(bersaglio.c_str(), W_OK) != 0) return false;
+  if (stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) || access(target.c_str(), W_OK) != 0) return false;
     if (!S_ISREG(st.st_mode)) return true;
   }
-  std::string nome;
-  const int fd = creaTemporaneo(bersaglio, 0600, nome);
+  std::string name;
+  const int fd = makeTempFile(target, 0600, name);
   if (fd < 0) return false;
   close(fd);
-  unlink(nome.c_str());
+  unlink(name.c_str());
   return true;
 }

@@ -1,9 +1,9 @@
-// FileIntero: a result file that appears whole or not at all.
+// WholeFile: a result file that appears whole or not at all.
 //
 // The bytes go to a temporary file beside the target ("<target>.XXXXXX", made
-// with the target's permissions, or those of a new file); conferma() closes it
+// with the target's permissions, or those of a new file); commit() closes it
 // and renames it onto the target in one step. Until then the target keeps its
-// old content; a writer destroyed without conferma() (an error, an exception)
+// old content; a writer destroyed without commit() (an error, an exception)
 // removes its temporary file and nothing else. So a failed run never leaves a
 // half-written file, and never removes a file it did not make. Interrupted by
 // SIGINT, SIGTERM or SIGHUP (where the program has not set its own handling of
@@ -22,54 +22,54 @@
 // exists and is not a regular file (a terminal, a pipe, /dev/null) cannot be
 // replaced and is written in place.
 //
-// `cosa` names the kind of file in messages ("matrix file", "output file"): the
+// `kind` names the kind of file in messages ("matrix file", "output file"): the
 // constructor throws InputError "cannot create <cosa> \"<path>\"" and scrivi()
-// or conferma() throw "cannot write <cosa> \"<path>\" completely". Cost: the
+// or commit() throw "cannot write <cosa> \"<path>\" completely". Cost: the
 // writes themselves, plus one rename.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-class FileIntero {
+class WholeFile {
 public:
-  FileIntero(const std::string& path, const std::string& cosa);
-  ~FileIntero();
-  FileIntero(const FileIntero&) = delete;
-  FileIntero& operator=(const FileIntero&) = delete;
+  WholeFile(const std::string& path, const std::string& kind);
+  ~WholeFile();
+  WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
 
   // Appends n bytes.
-  void scrivi(const char* dati, std::size_t n);
-  void scrivi(const std::string& testo) { scrivi(testo.data(), testo.size()); }
+  void scrivi(const char* data, std::size_t n);
+  void scrivi(const std::string& text) { scrivi(text.data(), text.size()); }
 
   // Adds execute permission for everyone who has it to read (a script). A
   // special file written in place keeps its mode.
-  void rendiEseguibile();
+  void makeExecutable();
 
   // Closes the file, reporting a write the system could not finish; the
-  // temporary file stays until conferma(). Writers of a set of files close them
+  // temporary file stays until commit(). Writers of a set of files close them
   // all before putting any in place, so that a late write error replaces none.
   void chiudi();
 
   // Closes the file if still open and puts it in place of the target. After it
   // the writer holds nothing; a second call does nothing.
-  void conferma();
+  void commit();
 
-  const std::string& percorso() const { return path_; }
+  const std::string& path() const { return path_; }
 
 private:
-  void scarta();             // closes, and removes the temporary file
-  [[noreturn]] void fallito();  // scarta(), then throws "cannot write ..."
+  void discard();             // closes, and removes the temporary file
+  [[noreturn]] void failWrite();  // discard(), then throws "cannot write ..."
 
   std::string path_;       // as the caller named it, for messages
-  std::string cosa_;
-  std::string bersaglio_;  // the file finally written (links followed)
-  std::string temporaneo_; // empty when writing the target in place
+  std::string kind_;
+  std::string target_;  // the file finally written (links followed)
+  std::string tempPath_; // empty when writing the target in place
   int fd_ = -1;
-  int posto_ = -1;         // slot of temporaneo_ among the files removed on a signal
+  int slot_ = -1;         // slot of tempPath_ among the files removed on a signal
 };
 
-// True when a FileIntero for `path` can be made: the folder of the (link-
+// True when a WholeFile for `path` can be made: the folder of the (link-
 // followed) target accepts a new file, and the target, if it exists, is not a
 // folder and is writable. Creates and removes only a temporary file of its own. O(1).
-bool scrivibile(const std::string& path);
+bool isWritable(const std::string& path);

@@ -12,9 +12,9 @@
 // the remaining alpha and beta are 0. A zero start vector gives all zeros. The
 // coefficients outlive the operator.
 //
-// passeggiaBlocco walks the chains of several start vectors together (for
+// walkBlock walks the chains of several start vectors together (for
 // instance the three dipole polarisations of one state): one sweep of products
-// per step for all live chains (MatriceSparsa::MoltiplicaBlocco), the same
+// per step for all live chains (MatriceSparsa::multiplyBlock), the same
 // numbers as separate passeggia calls.
 #pragma once
 
@@ -51,22 +51,22 @@ public:
 
   // Walks n steps from each of the nv start vectors v[0..nv-1]; chain c lands in
   // alpha/beta at offset c*n. Memory 3 nv dim doubles (plus nv dim^2 when dim <= n).
-  void passeggiaBlocco(int n, int nv, const double* const* v);
+  void walkBlock(int n, int nv, const double* const* v);
 
   // Diagonal and couplings of chain c of the last walk.
-  const double* alphaCatena(int c) const { return alpha.data() + static_cast<std::size_t>(c) * passi_; }
-  const double* betaCatena(int c) const { return beta.data() + static_cast<std::size_t>(c) * passi_; }
+  const double* chainAlpha(int c) const { return alpha.data() + static_cast<std::size_t>(c) * steps_; }
+  const double* chainBeta(int c) const { return beta.data() + static_cast<std::size_t>(c) * steps_; }
 
 private:
-  void riserva(int dim, int n, int nv);
-  void applica(const std::vector<int>& vive, double* a);
+  void reserveWork(int dim, int n, int nv);
+  void apply(const std::vector<int>& live, double* a);
 
-  int passi_ = 0;
-  std::vector<double> lavoro_;  // per chain: current, previous and product vectors
+  int steps_ = 0;
+  std::vector<double> work_;  // per chain: current, previous and product vectors
   std::vector<double> base_;    // per chain: the dim x dim basis when dim <= n
-  std::vector<double*> q_, qprec_, w_;
+  std::vector<double*> q_, qPrev_, w_;
   std::vector<double> s_;  // level j of chain c is s_[c] * q_[c]
-  std::vector<double*> bloccoOut_;
-  std::vector<const double*> bloccoIn_;
-  std::vector<double> bloccoFattori_;
+  std::vector<double*> blockOut_;
+  std::vector<const double*> blockIn_;
+  std::vector<double> blockFactors_;
 };

@@ -6,9 +6,9 @@
 // Hamiltonian's scale, at least 1e-8 Hartree, count as one). eVal is n x 1,
 // column k of eVect is the eigenvector of eVal(k, 0).
 //
-// Up to kLimiteDenso rows: dense LAPACK (tridiagonal reduction, all eigenvalues,
+// Up to kDenseLimit rows: dense LAPACK (tridiagonal reduction, all eigenvalues,
 // then eigenvectors of the window only), O(dim^3). Above: block Davidson
-// (DavidsonBlocco.h) with a block of 4, on the complement of the pairs found so
+// (block_davidson.h) with a block of 4, on the complement of the pairs found so
 // far; a run whose block holds only window states is followed by one with a
 // block twice as large, until a block reaches above the window. Memory
 // O(dim (pairs + 6 block)), cost a few tens of products per block vector where
@@ -21,7 +21,7 @@
 
 class Risolutore {
 public:
-  static constexpr long kLimiteDenso = 2000;
+  static constexpr long kDenseLimit = 2000;
 
   Sparsa3A matricione;
 
@@ -29,13 +29,13 @@ public:
   void inizializza(const Sparsa3A& H);
 
   // Throws InputError when DENE is negative or not finite, when the Hamiltonian
-  // is not square, or when, above kLimiteDenso rows, the window holds more than
+  // is not square, or when, above kDenseLimit rows, the window holds more than
   // about 500 states (or nearly all of them).
   void diagonalizzaH(double DENE, uMatrix<double>& eVect, uMatrix<double>& eVal);
 
   // Products with the Hamiltonian made by the last sparse solve (0 for the dense path).
-  long prodotti() const { return prodotti_; }
+  long products() const { return products_; }
 
 private:
-  long prodotti_ = 0;
+  long products_ = 0;
 };

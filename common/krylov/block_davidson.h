@@ -1,7 +1,7 @@
-// DavidsonBlocco: the lowest eigenpairs of a large sparse symmetric operator by
+// block_davidson: the lowest eigenpairs of a large sparse symmetric operator by
 // block Davidson with a diagonal (Jacobi) preconditioner.
 //
-// davidsonBlocco(H, diagonale, V, nev, tol, finestra, seme, prodotti) seeks the
+// blockDavidson(H, diagonal, V, nev, tol, window, seed, products) seeks the
 // lowest eigenpairs of H restricted to the orthogonal complement of the
 // orthonormal columns of V (pairs already found) that lie in an energy window,
 // with a block of nev vectors. It returns the window pairs, ascending, every
@@ -9,7 +9,7 @@
 // first Ritz pair above it, theta, has theta - 2 |residual| above the window's
 // top (or, with no pair in the window, the lowest pair has converged above it).
 // If all nev block pairs fall in the window, they are returned with
-// `completa` false; the caller goes on with a larger block.
+// `complete` false; the caller goes on with a larger block.
 //
 // Each step makes the Rayleigh-Ritz pairs of a search space of at most 3 nev
 // vectors: the nev Ritz vectors of the last step, the direction they moved in
@@ -19,10 +19,10 @@
 // one pass over its coefficients per eight vectors. Memory 6 nev dim doubles
 // (the space and its products). The start block is the unit vectors of the nev
 // lowest diagonal entries after the k lowest (k = pairs in V), plus a random
-// part (seed `seme`) so that it overlaps every copy of a degenerate level.
+// part (seed `seed`) so that it overlaps every copy of a degenerate level.
 // Where the diagonal carries the spectrum, as in a determinant basis, a few
 // tens of steps converge; where it is flat the method is a block Lanczos with a
-// short memory. Cost per step: up to nev products plus O(dim nev^2); `prodotti`
+// short memory. Cost per step: up to nev products plus O(dim nev^2); `products`
 // is increased by the number of products made. Throws std::runtime_error if
 // 2000 steps do not converge.
 #pragma once
@@ -31,21 +31,21 @@
 
 #include "sparse/Sparsa3A.h"
 
-// The window: energies up to max(e0 + dene, piuAlto) + tolDeg, where e0 is the
+// The window: energies up to max(e0 + dene, highest) + tolDeg, where e0 is the
 // lowest energy known (the lower of the given e0 and the lowest Ritz value) and
-// piuAlto the highest window energy found so far; levels closer than tolDeg
+// highest the highest window energy found so far; levels closer than tolDeg
 // count as one, so a level cut by the window's top is taken whole.
-struct FinestraDavidson {
-  double e0, dene, piuAlto, tolDeg;
+struct DavidsonWindow {
+  double e0, dene, highest, tolDeg;
 };
 
-struct AutocoppieDavidson {
-  Eigen::VectorXd valori;   // ascending, inside the window
-  Eigen::MatrixXd vettori;  // dim x valori.size(), orthonormal and orthogonal to V
-  bool completa = false;    // a Ritz value above the window was seen
+struct DavidsonPairs {
+  Eigen::VectorXd values;   // ascending, inside the window
+  Eigen::MatrixXd vectors;  // dim x values.size(), orthonormal and orthogonal to V
+  bool complete = false;    // a Ritz value above the window was seen
 };
 
-// Requires: H square and symmetric, diagonale its diagonal (dim), V dim x k with
-// orthonormal columns, 1 <= nev <= (dim - k) / 2, tol > 0, finestra.dene >= 0.
-AutocoppieDavidson davidsonBlocco(Sparsa3A& H, const Eigen::VectorXd& diagonale, const Eigen::MatrixXd& V, int nev,
-                                  double tol, const FinestraDavidson& finestra, unsigned seme, long& prodotti);
+// Requires: H square and symmetric, diagonal its diagonal (dim), V dim x k with
+// orthonormal columns, 1 <= nev <= (dim - k) / 2, tol > 0, window.dene >= 0.
+DavidsonPairs blockDavidson(Sparsa3A& H, const Eigen::VectorXd& diagonal, const Eigen::MatrixXd& V, int nev,
+                                  double tol, const DavidsonWindow& window, unsigned seed, long& products);

@@ -8,7 +8,7 @@ namespace {
 
 // s[g] += sum over r < n of a[g][r] b[r], g < 4, in four independent running
 // sums that the compiler keeps in vector registers.
-void quattroProdotti(const double* const* a, const double* b, long n, double* s) {
+void fourDots(const double* const* a, const double* b, long n, double* s) {
   const double *a0 = a[0], *a1 = a[1], *a2 = a[2], *a3 = a[3];
   double t0 = 0.0, t1 = 0.0, t2 = 0.0, t3 = 0.0;
 #pragma omp simd reduction(+ : t0, t1, t2, t3)
@@ -25,7 +25,7 @@ void quattroProdotti(const double* const* a, const double* b, long n, double* s)
 }
 
 // t[r] += sum over g < 4 of c[g] a[g][r].
-void quattroCombinati(const double* const* a, const double* c, long n, double* t) {
+void addFourCombined(const double* const* a, const double* c, long n, double* t) {
   const double *a0 = a[0], *a1 = a[1], *a2 = a[2], *a3 = a[3];
   const double c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
 #pragma omp simd
@@ -34,89 +34,89 @@ void quattroCombinati(const double* const* a, const double* c, long n, double* t
 
 // Columns i .. i + 3 of A (the last ones repeated past A's end, with a zero
 // coefficient or a result thrown away) and how many of them are real.
-int gruppo(const Eigen::Ref<const Eigen::MatrixXd>& A, Eigen::Index i, const double* (&p)[4]) {
-  const int reali = static_cast<int>(std::min<Eigen::Index>(4, A.cols() - i));
-  for (int g = 0; g < 4; ++g) p[g] = A.col(i + std::min(g, reali - 1)).data();
-  return reali;
+int columnGroup(const Eigen::Ref<const Eigen::MatrixXd>& A, Eigen::Index i, const double* (&p)[4]) {
+  const int present = static_cast<int>(std::min<Eigen::Index>(4, A.cols() - i));
+  for (int g = 0; g < 4; ++g) p[g] = A.col(i + std::min(g, present - 1)).data();
+  return present;
 }
 
 }  // namespace
 
-void aggiungiProdotti(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref<const Eigen::MatrixXd>& B,
+void addProducts(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref<const Eigen::MatrixXd>& B,
                       Eigen::Ref<Eigen::MatrixXd> C) {
   const long n = A.rows();
   for (Eigen::Index i = 0; i < A.cols(); i += 4) {
     const double* p[4];
-    const int reali = gruppo(A, i, p);
+    const int present = columnGroup(A, i, p);
     for (Eigen::Index j = 0; j < B.cols(); ++j) {
       double s[4] = {};
-      quattroProdotti(p, B.col(j).data(), n, s);
-      for (int g = 0; g < reali; ++g) C(i + g, j) += s[g];
+      fourDots(p, B.col(j).data(), n, s);
+      for (int g = 0; g < present; ++g) C(i + g, j) += s[g];
     }
   }
 }
 
-void aggiungiCombinazione(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref<const Eigen::MatrixXd>& S,
+void addCombination(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref<const Eigen::MatrixXd>& S,
                           Eigen::Ref<Eigen::MatrixXd> T) {
   const long n = A.rows();
   for (Eigen::Index i = 0; i < A.cols(); i += 4) {
     const double* p[4];
-    const int reali = gruppo(A, i, p);
+    const int present = columnGroup(A, i, p);
     for (Eigen::Index j = 0; j < S.cols(); ++j) {
       double c[4] = {};
-      for (int g = 0; g < reali; ++g) c[g] = S(i + g, j);
-      quattroCombinati(p, c, n, T.col(j).data());
+      for (int g = 0; g < present; ++g) c[g] = S(i + g, j);
+      addFourCombined(p, c, n, T.col(j).data());
     }
   }
 }
 
-Eigen::MatrixXd prodottiTrasposti(const Eigen::Ref<const Eigen::MatrixXd>& A,
+Eigen::MatrixXd transposedProducts(const Eigen::Ref<const Eigen::MatrixXd>& A,
                                   const Eigen::Ref<const Eigen::MatrixXd>& B) {
   const long n = A.rows();
   Eigen::MatrixXd C = Eigen::MatrixXd::Zero(A.cols(), B.cols());
 #pragma omp parallel
   {
-    Eigen::MatrixXd parte = Eigen::MatrixXd::Zero(A.cols(), B.cols());
+    Eigen::MatrixXd part = Eigen::MatrixXd::Zero(A.cols(), B.cols());
 #pragma omp for schedule(static)
-    for (long r = 0; r < n; r += kFetta) {
-      const long righe = std::min(kFetta, n - r);
-      aggiungiProdotti(A.middleRows(r, righe), B.middleRows(r, righe), parte);
+    for (long r = 0; r < n; r += kSliceRows) {
+      const long rows = std::min(kSliceRows, n - r);
+      addProducts(A.middleRows(r, rows), B.middleRows(r, rows), part);
     }
 #pragma omp critical
-    C += parte;
+    C += part;
   }
   return C;
 }
 
-Eigen::MatrixXd combinazione(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref<const Eigen::MatrixXd>& S) {
+Eigen::MatrixXd combine(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref<const Eigen::MatrixXd>& S) {
   const long n = A.rows();
-  Eigen::MatrixXd T = matriceAlta(n, S.cols());
+  Eigen::MatrixXd T = tallMatrix(n, S.cols());
 #pragma omp parallel for schedule(static)
-  for (long r = 0; r < n; r += kFetta) {
-    const long righe = std::min(kFetta, n - r);
-    auto fetta = T.middleRows(r, righe);
-    fetta.setZero();
-    aggiungiCombinazione(A.middleRows(r, righe), S, fetta);
+  for (long r = 0; r < n; r += kSliceRows) {
+    const long rows = std::min(kSliceRows, n - r);
+    auto slice = T.middleRows(r, rows);
+    slice.setZero();
+    addCombination(A.middleRows(r, rows), S, slice);
   }
   return T;
 }
 
-Eigen::MatrixXd matriceAlta(Eigen::Index rows, Eigen::Index cols) {
+Eigen::MatrixXd tallMatrix(Eigen::Index rows, Eigen::Index cols) {
   Eigen::MatrixXd M(rows, cols);
-  pagineGrandi(M.data(), sizeof(double) * static_cast<std::size_t>(M.size()));
+  adviseHugePages(M.data(), sizeof(double) * static_cast<std::size_t>(M.size()));
   return M;
 }
 
-void applicaColonne(Sparsa3A& H, const Eigen::MatrixXd& X, Eigen::MatrixXd& HX, int primo, int quante) {
-  const double uno[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-  for (int c0 = 0; c0 < quante; c0 += 8) {
-    const int k = std::min(8, quante - c0);
+void applyToColumns(Sparsa3A& H, const Eigen::MatrixXd& X, Eigen::MatrixXd& HX, int first, int count) {
+  const double ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  for (int c0 = 0; c0 < count; c0 += 8) {
+    const int k = std::min(8, count - c0);
     const double* in[8];
     double* out[8];
     for (int c = 0; c < k; ++c) {
-      in[c] = X.col(primo + c0 + c).data();
-      out[c] = HX.col(primo + c0 + c).data();
+      in[c] = X.col(first + c0 + c).data();
+      out[c] = HX.col(first + c0 + c).data();
     }
-    H.MoltiplicaBlocco(out, in, uno, k, nullptr);
+    H.multiplyBlock(out, in, ones, k, nullptr);
   }
 }

@@ -7,13 +7,13 @@
 #include <unistd.h>
 #endif
 
-void pagineGrandi(void* p, std::size_t bytes) {
+void adviseHugePages(void* p, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::size_t kPaginaGrande = std::size_t(2) << 20;
-  if (bytes < kPaginaGrande) return;
+  constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
+  if (bytes < kHugePageBytes) return;
   // madvise wants a page-aligned start: the advice covers the whole pages inside.
-  const auto pagina = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto inizio = (reinterpret_cast<std::uintptr_t>(p) + pagina - 1) / pagina * pagina;
+  const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto inizio = (reinterpret_cast<std::uintptr_t>(p) + pageSize - 1) / pageSize * pageSize;
   const auto fine = reinterpret_cast<std::uintptr_t>(p) + bytes;
   if (fine > inizio) madvise(reinterpret_cast<void*>(inizio), fine - inizio, MADV_HUGEPAGE);
 #else

@@ -1,4 +1,4 @@
-// PagineGrandi: asks the kernel to back a large buffer with 2 MB pages
+// huge_pages: asks the kernel to back a large buffer with 2 MB pages
 // (transparent huge pages) before the buffer is first written. A first write to
 // a 4 KB page costs a page fault, some microseconds on a virtual machine: a new
 // vector of 2*10^6 doubles then costs as much as a sparse product with it, and
@@ -9,4 +9,4 @@
 
 #include <cstddef>
 
-void pagineGrandi(void* p, std::size_t bytes);
+void adviseHugePages(void* p, std::size_t bytes);

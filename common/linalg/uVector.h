@@ -40,7 +40,7 @@ public:
 private:
   static Store* newStore(unsigned int n) {
     T* s = new T[n];
-    pagineGrandi(s, sizeof(T) * n);
+    adviseHugePages(s, sizeof(T) * n);
     return new Store{s, n, 1u, 0};
   }
 

@@ -24,17 +24,17 @@ void MatriceSparsa::solveCGSym(double* x, const double* r, double tol, int nit, 
   double rr = scalare(res.data(), res.data(), n);
   for (int it = 0; it < nit && std::sqrt(rr) > tol * rnorm; ++it) {
     Moltiplica(q.data(), p.data());
-    const double alfa = rr / scalare(p.data(), q.data(), n);
-    somma(x, p.data(), alfa, n);
-    somma(res.data(), q.data(), -alfa, n);
-    const double rrNuovo = scalare(res.data(), res.data(), n);
-    const double beta = rrNuovo / rr;
-    rr = rrNuovo;
+    const double alpha = rr / scalare(p.data(), q.data(), n);
+    somma(x, p.data(), alpha, n);
+    somma(res.data(), q.data(), -alpha, n);
+    const double rrNew = scalare(res.data(), res.data(), n);
+    const double beta = rrNew / rr;
+    rr = rrNew;
     for (int i = 0; i < n; ++i) p[i] = res[i] + beta * p[i];
   }
 }
 
-void MatriceSparsa::MoltiplicaBlocco(double* const* out, const double* const* in, const double* c_in, int nv,
+void MatriceSparsa::multiplyBlock(double* const* out, const double* const* in, const double* c_in, int nv,
                                      double* dots) {
   for (int c = 0; c < nv; ++c) {
     Moltiplica(out[c], in[c]);

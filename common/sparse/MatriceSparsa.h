@@ -23,7 +23,7 @@ public:
   // separate products and expects a square operator (rows = cols = dim); a
   // stored matrix overrides it with one pass over its coefficients for all nv
   // vectors and any shape.
-  virtual void MoltiplicaBlocco(double* const* out, const double* const* in, const double* c_in, int nv,
+  virtual void multiplyBlock(double* const* out, const double* const* in, const double* c_in, int nv,
                                 double* dots);
 
   // Conjugate gradients on operator * x = r for a symmetric positive-definite

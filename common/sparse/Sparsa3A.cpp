@@ -33,29 +33,29 @@ namespace {
 
 // A resizable array of trivially copyable T on malloc/realloc, so that a large
 // array grows or shrinks where it is instead of being copied next to itself;
-// its pages not yet written are advised to be huge pages (PagineGrandi.h).
+// its pages not yet written are advised to be huge pages (huge_pages.h).
 template <class T>
-class Blocco {
+class ReallocArray {
 public:
-  Blocco() = default;
-  Blocco(const Blocco& o) {
-    ridimensiona(o.n_);
+  ReallocArray() = default;
+  ReallocArray(const ReallocArray& o) {
+    resize(o.n_);
     if (n_) std::memcpy(p_, o.p_, n_ * sizeof(T));
   }
-  Blocco& operator=(const Blocco&) = delete;
-  Blocco(Blocco&& o) noexcept : p_(o.p_), n_(o.n_) {
+  ReallocArray& operator=(const ReallocArray&) = delete;
+  ReallocArray(ReallocArray&& o) noexcept : p_(o.p_), n_(o.n_) {
     o.p_ = nullptr;
     o.n_ = 0;
   }
-  Blocco& operator=(Blocco&& o) noexcept {
+  ReallocArray& operator=(ReallocArray&& o) noexcept {
     std::swap(p_, o.p_);
     std::swap(n_, o.n_);
     return *this;
   }
-  ~Blocco() { std::free(p_); }
+  ~ReallocArray() { std::free(p_); }
 
   // New size n; the first min(n, old size) elements are kept. O(n) at worst.
-  void ridimensiona(std::size_t n) {
+  void resize(std::size_t n) {
     if (n == n_) return;
     if (n == 0) {
       std::free(p_);
@@ -66,7 +66,7 @@ public:
     void* q = std::realloc(p_, n * sizeof(T));
     if (!q) throw std::bad_alloc();
     p_ = static_cast<T*>(q);
-    if (n > n_) pagineGrandi(p_, n * sizeof(T));
+    if (n > n_) adviseHugePages(p_, n * sizeof(T));
     n_ = n;
   }
   T* data() const { return p_; }
@@ -84,14 +84,14 @@ private:
 struct SparseStorage {
   long rows = 0;
   long cols = 0;
-  Blocco<long> ptr;  // rows + 1 row starts once merged
-  Blocco<int> col;
-  Blocco<double> val;
+  ReallocArray<long> ptr;  // rows + 1 row starts once merged
+  ReallocArray<int> col;
+  ReallocArray<double> val;
   std::vector<int> prow, pcol;  // entries waiting for the next merge
   std::vector<double> pval;
-  long anticipo = 0;  // rows ahead at which products prefetch the vector, see ProdottoRighe.h
+  long lookahead = 0;  // rows ahead at which products prefetch the vector, see row_product.h
 
-  bool corrente() const { return prow.empty() && ptr.size() == std::size_t(rows) + 1; }
+  bool isCurrent() const { return prow.empty() && ptr.size() == std::size_t(rows) + 1; }
   long nnz() const { return ptr.size() ? ptr[ptr.size() - 1] : 0; }
 };
 
@@ -99,10 +99,10 @@ namespace {
 
 // Sorts row segment [b, e) by column and sums repeated columns; returns the new
 // length. Rows already in strict order (the usual case) cost one scan.
-long ordinaRiga(int* col, double* val, long b, long e, std::vector<std::pair<int, double>>& tmp) {
-  bool ordinata = true;
-  for (long k = b + 1; k < e && ordinata; ++k) ordinata = col[k - 1] < col[k];
-  if (ordinata) return e - b;
+long sortRow(int* col, double* val, long b, long e, std::vector<std::pair<int, double>>& tmp) {
+  bool sorted = true;
+  for (long k = b + 1; k < e && sorted; ++k) sorted = col[k - 1] < col[k];
+  if (sorted) return e - b;
   tmp.clear();
   for (long k = b; k < e; ++k) tmp.emplace_back(col[k], val[k]);
   std::stable_sort(tmp.begin(), tmp.end(),
@@ -123,53 +123,53 @@ long ordinaRiga(int* col, double* val, long b, long e, std::vector<std::pair<int
 // Writes one element per memory page of p[0, n): fresh pages get mapped now, by
 // this thread, instead of one by one during the fill.
 template <class T>
-void preparaPagine(T* p, std::size_t n) {
+void touchPages(T* p, std::size_t n) {
   for (std::size_t k = 0; k < n; k += 4096 / sizeof(T)) p[k] = T();
 }
 
 // Merges new entries into the compressed rows of s (s.rows already covers them).
-// conta(add) must do ++add[r] for every new entry in row r; sparge(metti) must call
-// metti(r, c, v) for the same entries in any order. `stima` is an upper bound of
+// count(add) must do ++add[r] for every new entry in row r; scatter(put) must call
+// put(r, c, v) for the same entries in any order. `estimate` is an upper bound of
 // the number of new entries: the arrays grow to it first, and their new pages are
-// mapped by a second thread while conta runs (mapping fresh memory is slow on
+// mapped by a second thread while count runs (mapping fresh memory is slow on
 // virtual machines). Extra memory: one long per row. Cost O(nnz + new entries +
 // rows), plus sorting for rows that arrive unordered.
-template <class Conta, class Sparge>
-void fondi(SparseStorage& s, long stima, Conta conta, Sparge sparge) {
+template <class Count, class Scatter>
+void mergeEntries(SparseStorage& s, long estimate, Count count, Scatter scatter) {
   const long R = s.rows;
-  const std::size_t righeVecchie = s.ptr.size() ? s.ptr.size() - 1 : 0;
+  const std::size_t oldRows = s.ptr.size() ? s.ptr.size() - 1 : 0;
   const long nnz0 = s.nnz();
-  s.ptr.ridimensiona(std::size_t(R) + 1);
-  for (std::size_t i = righeVecchie + (righeVecchie ? 1 : 0); i <= std::size_t(R); ++i) s.ptr[i] = nnz0;
+  s.ptr.resize(std::size_t(R) + 1);
+  for (std::size_t i = oldRows + (oldRows ? 1 : 0); i <= std::size_t(R); ++i) s.ptr[i] = nnz0;
 
   // np: new row starts, leaving after each old row a gap for its new entries.
   std::vector<long> np(std::size_t(R) + 1, 0);
-  s.col.ridimensiona(std::size_t(nnz0 + stima));
-  s.val.ridimensiona(std::size_t(nnz0 + stima));
-  std::exception_ptr guasto;  // an exception may not leave a parallel region
-#pragma omp parallel sections num_threads(2) if (stima > (1L << 20))
+  s.col.resize(std::size_t(nnz0 + estimate));
+  s.val.resize(std::size_t(nnz0 + estimate));
+  std::exception_ptr failure;  // an exception may not leave a parallel region
+#pragma omp parallel sections num_threads(2) if (estimate > (1L << 20))
   {
 #pragma omp section
     try {
-      conta(np.data() + 1);
+      count(np.data() + 1);
     } catch (...) {
-      guasto = std::current_exception();
+      failure = std::current_exception();
     }
 #pragma omp section
     {
-      preparaPagine(s.col.data() + nnz0, std::size_t(stima));
-      preparaPagine(s.val.data() + nnz0, std::size_t(stima));
+      touchPages(s.col.data() + nnz0, std::size_t(estimate));
+      touchPages(s.val.data() + nnz0, std::size_t(estimate));
     }
   }
-  if (guasto) std::rethrow_exception(guasto);
+  if (failure) std::rethrow_exception(failure);
   long extra = 0;
   for (long i = 0; i <= R; ++i) {
     extra += np[i];
     np[i] = s.ptr[i] + extra;
   }
-  const long totale = np[R];
-  s.col.ridimensiona(std::size_t(totale));
-  s.val.ridimensiona(std::size_t(totale));
+  const long total = np[R];
+  s.col.resize(std::size_t(total));
+  s.val.resize(std::size_t(total));
   for (long i = R - 1; i >= 0; --i) {  // from the last row: a row never lands on one not yet moved
     long b = s.ptr[i], len = s.ptr[i + 1] - b;
     if (len && np[i] != b) {
@@ -182,26 +182,26 @@ void fondi(SparseStorage& s, long stima, Conta conta, Sparge sparge) {
   int* col = s.col.data();
   double* val = s.val.data();
   long* cur = s.ptr.data();
-  bool traboccato = false;
-  sparge([&](int r, int c, double v) {
+  bool overflowed = false;
+  scatter([&](int r, int c, double v) {
     long k = cur[r];
     if (k >= np[r + 1]) {
-      traboccato = true;
+      overflowed = true;
       return;
     }
     col[k] = c;
     val[k] = v;
     cur[r] = k + 1;
   });
-  for (long i = 0; i < R && !traboccato; ++i) traboccato = cur[i] != np[i + 1];
-  if (traboccato) throw std::logic_error("Sparsa3A: the entries changed between counting and filling");
+  for (long i = 0; i < R && !overflowed; ++i) overflowed = cur[i] != np[i + 1];
+  if (overflowed) throw std::logic_error("Sparsa3A: the entries changed between counting and filling");
 
   // Sort each row and sum duplicates in place (rows in parallel), then close up.
 #pragma omp parallel
   {
     std::vector<std::pair<int, double>> tmp;
 #pragma omp for schedule(dynamic, 4096)
-    for (long i = 0; i < R; ++i) cur[i] = ordinaRiga(col, val, np[i], np[i + 1], tmp);
+    for (long i = 0; i < R; ++i) cur[i] = sortRow(col, val, np[i], np[i + 1], tmp);
   }
   long w = 0;
   for (long i = 0; i < R; ++i) {
@@ -214,22 +214,22 @@ void fondi(SparseStorage& s, long stima, Conta conta, Sparge sparge) {
     w += len;
   }
   s.ptr[R] = w;
-  if (w != totale) {
-    s.col.ridimensiona(std::size_t(w));
-    s.val.ridimensiona(std::size_t(w));
+  if (w != total) {
+    s.col.resize(std::size_t(w));
+    s.val.resize(std::size_t(w));
   }
-  s.anticipo = anticipoVettore(s.ptr.data(), s.col.data(), R);
+  s.lookahead = prefetchDistance(s.ptr.data(), s.col.data(), R);
 }
 
 // Compressed rows of the transpose of s (counting sort by column). O(nnz + rows + cols).
-SparseStorage trasposta(const SparseStorage& s) {
+SparseStorage transposed(const SparseStorage& s) {
   SparseStorage t;
   t.rows = s.cols;
   t.cols = s.rows;
   const long nnz = s.nnz();
-  t.ptr.ridimensiona(std::size_t(t.rows) + 1);
-  t.col.ridimensiona(std::size_t(nnz));
-  t.val.ridimensiona(std::size_t(nnz));
+  t.ptr.resize(std::size_t(t.rows) + 1);
+  t.col.resize(std::size_t(nnz));
+  t.val.resize(std::size_t(nnz));
   std::fill(t.ptr.data(), t.ptr.data() + t.ptr.size(), 0L);
   for (long k = 0; k < nnz; ++k) ++t.ptr[std::size_t(s.col[k]) + 1];
   for (long j = 0; j < t.rows; ++j) t.ptr[j + 1] += t.ptr[j];
@@ -259,18 +259,18 @@ void Sparsa3A::detach() {
 
 void Sparsa3A::build() const {
   SparseStorage& s = *st_;
-  if (s.corrente()) return;
-  fondi(
+  if (s.isCurrent()) return;
+  mergeEntries(
       s, long(s.prow.size()), [&](long* add) { for (int r : s.prow) ++add[r]; },
-      [&](auto metti) {
-        for (std::size_t k = 0; k < s.prow.size(); ++k) metti(s.prow[k], s.pcol[k], s.pval[k]);
+      [&](auto put) {
+        for (std::size_t k = 0; k < s.prow.size(); ++k) put(s.prow[k], s.pcol[k], s.pval[k]);
       });
   std::vector<int>().swap(s.prow);
   std::vector<int>().swap(s.pcol);
   std::vector<double>().swap(s.pval);
 }
 
-void Sparsa3A::incorpora() {
+void Sparsa3A::foldTransform() {
   if (a_ == 1.0 && b_ == 0.0) return;
   detach();
   build();
@@ -288,22 +288,22 @@ void Sparsa3A::incorpora() {
   build();
 }
 
-void Sparsa3A::aggiungiFile(LettoreMatrixMarket& lettore, double w) {
+void Sparsa3A::addFile(MatrixMarketReader& reader, double w) {
   SparseStorage& s = *st_;
-  s.rows = std::max(s.rows, lettore.forma().rows);
-  s.cols = std::max(s.cols, lettore.forma().cols);
+  s.rows = std::max(s.rows, reader.shape().rows);
+  s.cols = std::max(s.cols, reader.shape().cols);
   try {
-    const long stima = lettore.vociPossibili() * (lettore.simmetrica() ? 2 : 1);
-    fondi(
-        s, stima,
+    const long estimate = reader.entryBound() * (reader.symmetric() ? 2 : 1);
+    mergeEntries(
+        s, estimate,
         [&](long* add) {
-          lettore.scorri(false, [&](const LottoVoci& b) {
+          reader.forEachBatch(false, [&](const EntryBatch& b) {
             for (std::size_t k = 0; k < b.n; ++k) ++add[b.row[k]];
           });
         },
-        [&](auto metti) {
-          lettore.scorri(true, [&](const LottoVoci& b) {
-            for (std::size_t k = 0; k < b.n; ++k) metti(b.row[k], b.col[k], w * b.val[k]);
+        [&](auto put) {
+          reader.forEachBatch(true, [&](const EntryBatch& b) {
+            for (std::size_t k = 0; k < b.n; ++k) put(b.row[k], b.col[k], w * b.val[k]);
           });
         });
   } catch (...) {
@@ -315,8 +315,8 @@ void Sparsa3A::aggiungiFile(LettoreMatrixMarket& lettore, double w) {
 
 void Sparsa3A::inizializza(const std::string& path, double factor) {
   pulisci();
-  LettoreMatrixMarket lettore(path);
-  aggiungiFile(lettore, factor);
+  MatrixMarketReader reader(path);
+  addFile(reader, factor);
 }
 
 void Sparsa3A::inizializza(const Sparsa3A& other) {
@@ -332,17 +332,17 @@ void Sparsa3A::inizializza(const Sparsa3A& other) {
 }
 
 void Sparsa3A::sommaFast(const std::string& path, double w) {
-  std::unique_ptr<LettoreMatrixMarket> lettore;
+  std::unique_ptr<MatrixMarketReader> reader;
   try {
-    lettore = std::make_unique<LettoreMatrixMarket>(path);
+    reader = std::make_unique<MatrixMarketReader>(path);
   } catch (...) {
     pulisci();
     throw;
   }
-  incorpora();
+  foldTransform();
   detach();
   build();
-  aggiungiFile(*lettore, w);
+  addFile(*reader, w);
 }
 
 void Sparsa3A::pulisci() {
@@ -356,7 +356,7 @@ void Sparsa3A::pulisci() {
 
 void Sparsa3A::aggiungiElemento(double value, int row, int col) {
   if (row < 0 || col < 0) throw std::out_of_range("Sparsa3A::aggiungiElemento: negative index");
-  incorpora();
+  foldTransform();
   detach();
   SparseStorage& s = *st_;
   s.prow.push_back(row);
@@ -367,12 +367,12 @@ void Sparsa3A::aggiungiElemento(double value, int row, int col) {
   updateDim();
 }
 
-void Sparsa3A::dimensiona(long rows, long cols) {
+void Sparsa3A::setShape(long rows, long cols) {
   if (rows < st_->rows || cols < st_->cols)
     throw std::invalid_argument("Sparsa3A::dimensiona: the shape may only grow");
   if (rows > 2147483647L || cols > 2147483647L) throw std::invalid_argument("Sparsa3A::dimensiona: shape too large");
   if (rows == st_->rows && cols == st_->cols) return;
-  incorpora();
+  foldTransform();
   detach();
   st_->rows = rows;
   st_->cols = cols;
@@ -380,14 +380,14 @@ void Sparsa3A::dimensiona(long rows, long cols) {
 }
 
 void Sparsa3A::scrivi(const std::string& path) const {
-  FileIntero f(path, "matrix file");
+  WholeFile f(path, "matrix file");
   scrivi(f);
-  f.conferma();
+  f.commit();
 }
 
-void Sparsa3A::scrivi(FileIntero& f) const {
+void Sparsa3A::scrivi(WholeFile& f) const {
   build();
-  const SparseStorage t = trasposta(*st_);  // columns of M, rows ascending in each
+  const SparseStorage t = transposed(*st_);  // columns of M, rows ascending in each
   const long diag = b_ != 0.0 ? std::min(st_->rows, st_->cols) : 0;
   long entries = t.nnz();
   for (long j = 0; j < diag; ++j) {
@@ -396,31 +396,31 @@ void Sparsa3A::scrivi(FileIntero& f) const {
     if (!std::binary_search(b, e, int(j))) ++entries;
   }
   const double a = a_, sh = b_;
-  scriviMatrixMarket(f, st_->rows, st_->cols, entries, [&](long j, std::vector<std::pair<int, double>>& voci) {
-    bool manca = j < diag;  // the shift still has to go on the diagonal
+  writeMatrixMarket(f, st_->rows, st_->cols, entries, [&](long j, std::vector<std::pair<int, double>>& column) {
+    bool shiftPending = j < diag;  // the shift still has to go on the diagonal
     for (long k = t.ptr[j]; k < t.ptr[j + 1]; ++k) {
       const int i = t.col[k];
-      if (manca && i >= j) {
+      if (shiftPending && i >= j) {
         if (i == j) {
-          voci.emplace_back(i, a * t.val[k] + sh);
-          manca = false;
+          column.emplace_back(i, a * t.val[k] + sh);
+          shiftPending = false;
           continue;
         }
-        voci.emplace_back(int(j), sh);
-        manca = false;
+        column.emplace_back(int(j), sh);
+        shiftPending = false;
       }
-      voci.emplace_back(i, a * t.val[k]);
+      column.emplace_back(i, a * t.val[k]);
     }
-    if (manca) voci.emplace_back(int(j), sh);
+    if (shiftPending) column.emplace_back(int(j), sh);
   });
 }
 
 void Sparsa3A::Moltiplica(double* out, const double* in) {
-  const double uno = 1.0;
-  MoltiplicaBlocco(&out, &in, &uno, 1, nullptr);
+  const double one = 1.0;
+  multiplyBlock(&out, &in, &one, 1, nullptr);
 }
 
-void Sparsa3A::MoltiplicaBlocco(double* const* out, const double* const* in, const double* c_in, int nv,
+void Sparsa3A::multiplyBlock(double* const* out, const double* const* in, const double* c_in, int nv,
                                 double* dots) {
   if (nv < 0 || nv > 8) throw std::invalid_argument("Sparsa3A::MoltiplicaBlocco: between 0 and 8 vectors");
   if (dots && rows() != cols()) throw std::logic_error("Sparsa3A::MoltiplicaBlocco: dot products need a square matrix");
@@ -430,27 +430,27 @@ void Sparsa3A::MoltiplicaBlocco(double* const* out, const double* const* in, con
   // The shift acts on the diagonal; the diagonal is also where in[c] and out[c]
   // share an index, so the dot products run over it.
   const long diag = std::min(s.rows, s.cols);
-  double fattore[8], spostamento[8];
+  double factors[8], shifts[8];
   for (int c = 0; c < nv; ++c) {
-    fattore[c] = a_ * c_in[c];
-    spostamento[c] = b_ * c_in[c];
+    factors[c] = a_ * c_in[c];
+    shifts[c] = b_ * c_in[c];
   }
   const int nt = (s.nnz() + R < 100000) ? 1 : std::max(threads, 1);
-  prodottoRighe(RigheCompresse{s.ptr.data(), s.col.data(), s.val.data(), R, s.cols, s.anticipo}, nt, out, in,
-                fattore, spostamento, nv, diag, dots, intreccio_);
+  multiplyRows(CompressedRows{s.ptr.data(), s.col.data(), s.val.data(), R, s.cols, s.lookahead}, nt, out, in,
+                factors, shifts, nv, diag, dots, interleaved_);
 }
 
 void Sparsa3A::transpose() {
   build();
-  st_ = std::make_shared<SparseStorage>(trasposta(*st_));
-  st_->anticipo = anticipoVettore(st_->ptr.data(), st_->col.data(), st_->rows);
+  st_ = std::make_shared<SparseStorage>(transposed(*st_));
+  st_->lookahead = prefetchDistance(st_->ptr.data(), st_->col.data(), st_->rows);
   gValid_ = false;
   updateDim();
 }
 
-void Sparsa3A::gohersch() { calcolaGershgorin(); }
+void Sparsa3A::gohersch() { computeGershgorin(); }
 
-void Sparsa3A::calcolaGershgorin() const {
+void Sparsa3A::computeGershgorin() const {
   build();
   const SparseStorage& s = *st_;
   const long R = s.rows;
@@ -459,14 +459,14 @@ void Sparsa3A::calcolaGershgorin() const {
   double hi = -HUGE_VAL, lo = HUGE_VAL;
 #pragma omp parallel for reduction(max : hi) reduction(min : lo) schedule(static)
   for (long i = 0; i < R; ++i) {
-    double centro = i < diag ? b : 0.0, raggio = 0.0;
+    double centre = i < diag ? b : 0.0, radius = 0.0;
     for (long k = s.ptr[i]; k < s.ptr[i + 1]; ++k) {
-      if (s.col[k] == i) centro += a * s.val[k];
-      else raggio += std::fabs(s.val[k]);
+      if (s.col[k] == i) centre += a * s.val[k];
+      else radius += std::fabs(s.val[k]);
     }
-    raggio *= std::fabs(a);
-    hi = std::max(hi, centro + raggio);
-    lo = std::min(lo, centro - raggio);
+    radius *= std::fabs(a);
+    hi = std::max(hi, centre + radius);
+    lo = std::min(lo, centre - radius);
   }
   gmax_ = R ? hi : 0.0;
   gmin_ = R ? lo : 0.0;
@@ -474,12 +474,12 @@ void Sparsa3A::calcolaGershgorin() const {
 }
 
 double Sparsa3A::goherschMax() const {
-  if (!gValid_) calcolaGershgorin();
+  if (!gValid_) computeGershgorin();
   return gmax_;
 }
 
 double Sparsa3A::goherschMin() const {
-  if (!gValid_) calcolaGershgorin();
+  if (!gValid_) computeGershgorin();
   return gmin_;
 }
 
@@ -497,16 +497,16 @@ void Sparsa3A::copiasu(MatriceSparsa*& dest) {
 }
 
 int Sparsa3A::solveCGSym2menoImag(double* x, const double* r, double s, double tol, int nit, const double* x0,
-                                   double* residuo) {
+                                   double* residual) {
   if (rows() != cols()) throw std::logic_error("Sparsa3A::solveCGSym2menoImag: the matrix is not square");
   const long n = rows();
   const int nt = n < 50000 ? 1 : std::max(threads, 1);
   if (x0 != x) std::copy(x0, x0 + n, x);
-  Blocco<double> bres, bp, bq, bt;  // fresh pages mapped as huge pages where the kernel can
-  for (Blocco<double>* b : {&bres, &bp, &bq, &bt}) b->ridimensiona(std::size_t(n));
+  ReallocArray<double> bres, bp, bq, bt;  // fresh pages mapped as huge pages where the kernel can
+  for (ReallocArray<double>* b : {&bres, &bp, &bq, &bt}) b->resize(std::size_t(n));
   double *res = bres.data(), *p = bp.data(), *q = bq.data(), *t = bt.data();
   // out = (A*A + s) v; returns v . out.
-  auto applica = [&](const double* v, double* out) {
+  auto apply = [&](const double* v, double* out) {
     Moltiplica(t, v);
     Moltiplica(out, t);
     double vq = 0.0;
@@ -523,10 +523,10 @@ int Sparsa3A::solveCGSym2menoImag(double* x, const double* r, double s, double t
   const double rnorm = std::sqrt(rr0);
   if (rnorm == 0.0) {
     std::fill(x, x + n, 0.0);
-    if (residuo) *residuo = 0.0;
+    if (residual) *residual = 0.0;
     return 0;
   }
-  applica(x, q);
+  apply(x, q);
   double rr = 0.0;
 #pragma omp parallel for num_threads(nt) if (nt > 1) reduction(+ : rr) schedule(static)
   for (long i = 0; i < n; ++i) {
@@ -534,28 +534,28 @@ int Sparsa3A::solveCGSym2menoImag(double* x, const double* r, double s, double t
     p[i] = res[i];
     rr += res[i] * res[i];
   }
-  const double soglia = tol * rnorm;
+  const double threshold = tol * rnorm;
   int it = 0;
-  for (; it < nit && std::sqrt(rr) > soglia; ++it) {
+  for (; it < nit && std::sqrt(rr) > threshold; ++it) {
     // p A p is positive for a positive-definite operator unless p has become
     // zero to working precision (a tolerance below what rounding allows): then
     // no step is left to take, and dividing by it would fill x with NaN.
-    const double pq = applica(p, q);
+    const double pq = apply(p, q);
     if (!(pq > 0.0) || !std::isfinite(pq)) break;
-    const double alfa = rr / pq;
-    double rrNuovo = 0.0;
-#pragma omp parallel for num_threads(nt) if (nt > 1) reduction(+ : rrNuovo) schedule(static)
+    const double alpha = rr / pq;
+    double rrNew = 0.0;
+#pragma omp parallel for num_threads(nt) if (nt > 1) reduction(+ : rrNew) schedule(static)
     for (long i = 0; i < n; ++i) {
-      x[i] += alfa * p[i];
-      res[i] -= alfa * q[i];
-      rrNuovo += res[i] * res[i];
+      x[i] += alpha * p[i];
+      res[i] -= alpha * q[i];
+      rrNew += res[i] * res[i];
     }
-    const double beta = rrNuovo / rr;
-    rr = rrNuovo;
+    const double beta = rrNew / rr;
+    rr = rrNew;
 #pragma omp parallel for num_threads(nt) if (nt > 1) schedule(static)
     for (long i = 0; i < n; ++i) p[i] = res[i] + beta * p[i];
   }
-  if (residuo) *residuo = std::sqrt(rr) / rnorm;
+  if (residual) *residual = std::sqrt(rr) / rnorm;
   return it;
 }
 
@@ -567,7 +567,7 @@ long Sparsa3A::nnz() const {
   return st_->nnz();
 }
 
-double Sparsa3A::elemento(long i, long j) const {
+double Sparsa3A::element(long i, long j) const {
   if (i < 0 || j < 0 || i >= st_->rows || j >= st_->cols) throw std::out_of_range("Sparsa3A::elemento: index outside the matrix");
   build();
   const SparseStorage& s = *st_;

@@ -16,9 +16,9 @@
 
 #include "sparse/MatriceSparsa.h"
 
-class FileIntero;
+class WholeFile;
 struct SparseStorage;  // compressed rows plus pending entries, see Sparsa3A.cpp
-class LettoreMatrixMarket;
+class MatrixMarketReader;
 
 class Sparsa3A : public MatriceSparsa {
 public:
@@ -49,17 +49,17 @@ public:
 
   // Sets the full shape (at least as large as every stored position), so that
   // trailing empty rows or columns are kept in files and products.
-  void dimensiona(long rows, long cols);
+  void setShape(long rows, long cols);
 
   // Writes the matrix a*M + b*I as "real general" Matrix Market, entries ordered by
   // column then row, 17 significant digits. The file appears whole or not at all
-  // (FileIntero.h). Throws InputError naming the file if it cannot be created or
+  // (WholeFile.h). Throws InputError naming the file if it cannot be created or
   // written, or if a value is not finite.
   void scrivi(const std::string& path) const;
 
   // The same into a writer the caller confirms: several files can then be
   // written first and put in place together.
-  void scrivi(FileIntero& f) const;
+  void scrivi(WholeFile& f) const;
 
   // out[rows] = (a * M + b * I) in[cols]. OpenMP over rows. Cost O(nnz + rows).
   void Moltiplica(double* out, const double* in) override;
@@ -70,7 +70,7 @@ public:
   // (square matrices only). Cost O(nnz nv) flops, but the matrix moves through
   // memory once for all of them; nv <= 8. For two or more vectors the operator
   // keeps a scratch copy of them, interleaved (at most 8 cols doubles).
-  void MoltiplicaBlocco(double* const* out, const double* const* in, const double* c_in, int nv,
+  void multiplyBlock(double* const* out, const double* const* in, const double* c_in, int nv,
                         double* dots) override;
 
   // The matrix becomes its transpose (rows and columns exchange; dim unchanged).
@@ -92,14 +92,14 @@ public:
   // Conjugate gradients on (A*A + s*I) x = r, A this (symmetric) operator, applying
   // A twice per iteration (A*A is never formed). Starts from x0 (may alias x), stops
   // when |r - (A*A + s)x| <= tol |r| or after nit iterations. Returns the number of
-  // iterations made; when `residuo` is not null it receives the relative residual
+  // iterations made; when `residual` is not null it receives the relative residual
   // |r - (A*A + s)x| / |r| of the recurrence at the end, so that a caller can tell
   // a solve that stopped at nit from one that converged. It also stops when the
   // search direction vanishes to working precision (a tol below what rounding
   // allows), rather than divide by zero. Memory O(rows); cost per iteration two
   // products and three fused passes over the vectors, on all threads.
   int solveCGSym2menoImag(double* x, const double* r, double s, double tol, int nit, const double* x0,
-                          double* residuo = nullptr);
+                          double* residual = nullptr);
 
   long rows() const;
   long cols() const;
@@ -108,7 +108,7 @@ public:
   double shift() const { return b_; }
 
   // Dense element (i, j) of a*M + b*I; O(log row length). For tests and small checks.
-  double elemento(long i, long j) const;
+  double element(long i, long j) const;
 
   // Read-only access to the compressed rows (built on demand): row pointers
   // (rows+1), column indices and values of M (without scale and shift).
@@ -120,9 +120,9 @@ private:
   void build() const;        // makes the compressed rows current
   void detach();             // makes the storage private before a change
   void updateDim();
-  void incorpora();          // folds scale and shift into the coefficients (before a change)
-  void aggiungiFile(LettoreMatrixMarket& lettore, double w);  // merges w * file
-  void calcolaGershgorin() const;
+  void foldTransform();          // folds scale and shift into the coefficients (before a change)
+  void addFile(MatrixMarketReader& reader, double w);  // merges w * file
+  void computeGershgorin() const;
 
   std::shared_ptr<SparseStorage> st_;
   double a_ = 1.0;
@@ -130,5 +130,5 @@ private:
   mutable double gmax_ = 0.0;
   mutable double gmin_ = 0.0;
   mutable bool gValid_ = false;  // gmax_, gmin_ belong to the current a * M + b * I
-  std::vector<double> intreccio_;  // scratch of the block product: its vectors interleaved
+  std::vector<double> interleaved_;  // scratch of the block product: its vectors interleaved
 };

@@ -1,6 +1,6 @@
-// ProdottoRighe: the product of a matrix in compressed rows with a block of
+// row_product: the product of a matrix in compressed rows with a block of
 // vectors, on all threads,
-//   out[c][i] = fattore[c] * (M in[c])_i + spostamento[c] * in[c][i]   (the second
+//   out[c][i] = factors[c] * (M in[c])_i + shifts[c] * in[c][i]   (the second
 //   term for i < diag only),   dots[c] = sum over i < diag of in[c][i] out[c][i],
 // for c < nv; dots may be null when the dot products are not wanted. The
 // vectors go through in groups of at most eight, one pass over the coefficients
@@ -13,7 +13,7 @@
 // Cost: O(nv (nnz + rows)) flops, ceil(nv / 8) passes over the matrix.
 //
 // A group of two or more vectors is first copied, interleaved with stride 2, 4
-// or 8, into `intreccio` (grown to at most 8 cols doubles, then reused): each
+// or 8, into `interleaved` (grown to at most 8 cols doubles, then reused): each
 // row term then finds the entries of all the group's vectors in one cache line.
 // The copy costs one sweep over the group's vectors.
 //
@@ -23,7 +23,7 @@
 // different nt may change the last bits. At most 256 threads are used.
 //
 // While summing row i the product asks the cache for the vector's entries at row
-// i + anticipo (see anticipoVettore): couplings a few thousand rows above the
+// i + lookahead (see prefetchDistance): couplings a few thousand rows above the
 // diagonal then find their entries in the cache instead of waiting on memory for
 // each one, which a walk down the rows would not fetch in time by itself.
 #pragma once
@@ -31,14 +31,14 @@
 #include <vector>
 
 // A view of compressed rows: rows + 1 row starts, then column indices and
-// values of the stored entries, row by row; `anticipo` as anticipoVettore
+// values of the stored entries, row by row; `lookahead` as prefetchDistance
 // returns it (0: no prefetching).
-struct RigheCompresse {
+struct CompressedRows {
   const long* ptr;
   const int* col;
   const double* val;
   long rows, cols;
-  long anticipo = 0;
+  long lookahead = 0;
 };
 
 // How many rows ahead of the row being summed the product fetches the vector:
@@ -49,8 +49,8 @@ struct RigheCompresse {
 // Entries on diagonals are read in order, row after row, and the memory streams
 // them by itself; scattered ones each wait for memory unless fetched ahead.
 // Rows must be sorted by column. Cost: O(nnz log(row length)), all threads.
-long anticipoVettore(const long* ptr, const int* col, long rows);
+long prefetchDistance(const long* ptr, const int* col, long rows);
 
-void prodottoRighe(const RigheCompresse& m, int nt, double* const* out, const double* const* in,
-                   const double* fattore, const double* spostamento, int nv, long diag, double* dots,
-                   std::vector<double>& intreccio);
+void multiplyRows(const CompressedRows& m, int nt, double* const* out, const double* const* in,
+                   const double* factors, const double* shifts, int nv, long diag, double* dots,
+                   std::vector<double>& interleaved);

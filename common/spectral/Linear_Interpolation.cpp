@@ -12,7 +12,7 @@
 namespace {
 
 // Splits a line into blank- or tab-separated words.
-std::vector<std::string> parole(const std::string& line) {
+std::vector<std::string> splitWords(const std::string& line) {
   std::vector<std::string> out;
   std::size_t p = 0;
   while ((p = line.find_first_not_of(" \t\r\v\f", p)) != std::string::npos) {
@@ -25,30 +25,30 @@ std::vector<std::string> parole(const std::string& line) {
 }
 
 // True when `w` is one whole finite number; its value goes to v (see
-// leggiNumero for values too small for a double).
-bool numero(const std::string& w, double& v) {
+// parseNumber for values too small for a double).
+bool parseWord(const std::string& w, double& v) {
   const char* b = w.data();
   const char* e = b + w.size();
   if (b < e && *b == '+') ++b;
-  return leggiNumero(b, e, v) == e && std::isfinite(v);
+  return parseNumber(b, e, v) == e && std::isfinite(v);
 }
 
 // Longest line of a table, far beyond a few numbers and ignored columns: a file
 // that is not a table (a device without line ends, say) is then refused instead
 // of being read without end.
-constexpr std::size_t kRigaMassima = std::size_t(16) << 20;
+constexpr std::size_t kMaxLineLength = std::size_t(16) << 20;
 
 // Reads the next line, without its end, into `line`; false at the end of the
-// file. Sets `troppoLunga` and stops when the line exceeds kRigaMassima
+// file. Sets `tooLong` and stops when the line exceeds kMaxLineLength
 // characters.
-bool prossimaRiga(std::istream& in, std::string& line, bool& troppoLunga) {
+bool nextLine(std::istream& in, std::string& line, bool& tooLong) {
   line.clear();
   bool any = false;
   for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
     any = true;
     if (c == '\n') return true;
-    if (line.size() == kRigaMassima) {
-      troppoLunga = true;
+    if (line.size() == kMaxLineLength) {
+      tooLong = true;
       return true;
     }
     line.push_back(char(c));
@@ -65,23 +65,23 @@ void Linear_Interpolation<X, Y>::read_file(const std::string& path, int ncol, in
   if (!in) throw InputError("cannot open broadening table \"" + path + "\"");
   std::vector<X> xs;
   std::vector<Y> fs;
-  auto errore = [&](long line, const std::string& what) {
+  auto fail = [&](long line, const std::string& what) {
     throw InputError("broadening table \"" + path + "\", line " + std::to_string(line) + ": " + what);
   };
   std::string line;
   long n = 0;
-  bool troppoLunga = false;
-  while (prossimaRiga(in, line, troppoLunga)) {
+  bool tooLong = false;
+  while (nextLine(in, line, tooLong)) {
     ++n;
-    if (troppoLunga) errore(n, "line longer than 16 MiB");
-    std::vector<std::string> w = parole(line);
+    if (tooLong) fail(n, "line longer than 16 MiB");
+    std::vector<std::string> w = splitWords(line);
     if (w.empty() || w[0][0] == '#') continue;
-    if (long(w.size()) < ncol) errore(n, "expected at least " + std::to_string(ncol) + " numbers");
+    if (long(w.size()) < ncol) fail(n, "expected at least " + std::to_string(ncol) + " numbers");
     double e, g;
-    if (!numero(w[0], e)) errore(n, "energy \"" + w[0] + "\" is not a number");
-    if (!numero(w[col], g)) errore(n, "width \"" + w[col] + "\" is not a number");
-    if (!xs.empty() && !(e > double(xs.back()))) errore(n, "energies must increase strictly from row to row");
-    if (!(g > 0.0)) errore(n, "the width must be > 0");
+    if (!parseWord(w[0], e)) fail(n, "energy \"" + w[0] + "\" is not a number");
+    if (!parseWord(w[col], g)) fail(n, "width \"" + w[col] + "\" is not a number");
+    if (!xs.empty() && !(e > double(xs.back()))) fail(n, "energies must increase strictly from row to row");
+    if (!(g > 0.0)) fail(n, "the width must be > 0");
     xs.push_back(X(e));
     fs.push_back(Y(g));
   }

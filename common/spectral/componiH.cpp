@@ -10,10 +10,10 @@
 #include "io/input_error.h"
 #include "io/matrix_market.h"
 
-long controllaIngredienti(const std::vector<std::string>& paths) {
+long checkIngredients(const std::vector<std::string>& paths) {
   long size = 0;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    const FormaMatrice f = leggiForma(paths[i]);
+    const MatrixShape f = readShape(paths[i]);
     if (f.rows != f.cols)
       throw InputError(paths[i] + ": ingredient matrix is " + std::to_string(f.rows) + " x " +
                        std::to_string(f.cols) + ", not square");
@@ -38,20 +38,20 @@ void componiH(Sparsa3A& H, int nh, const std::vector<std::string>& paths, const 
 namespace {
 
 // The stored value at (i, j) of compressed rows, 0 when none is stored.
-double valoreIn(const long* ptr, const int* col, const double* val, long i, long j) {
+double storedValue(const long* ptr, const int* col, const double* val, long i, long j) {
   const int* b = col + ptr[i];
   const int* e = col + ptr[i + 1];
   const int* q = std::lower_bound(b, e, int(j));
   return q != e && *q == j ? val[q - col] : 0.0;
 }
 
-std::string numero(double v) {
+std::string formatNumber(double v) {
   char t[32];
   std::snprintf(t, sizeof t, "%.17g", v);
   return t;
 }
 
-std::string elenco(const std::vector<std::string>& paths) {
+std::string joinPaths(const std::vector<std::string>& paths) {
   std::string files;
   for (const std::string& p : paths) files += (files.empty() ? "" : ", ") + p;
   return files;
@@ -59,7 +59,7 @@ std::string elenco(const std::vector<std::string>& paths) {
 
 }  // namespace
 
-void controllaHamiltoniana(const Sparsa3A& H, const std::vector<std::string>& paths, const std::string& nome) {
+void checkHamiltonian(const Sparsa3A& H, const std::vector<std::string>& paths, const std::string& label) {
   const long n = H.rows(), nnz = H.nnz();
   const long* ptr = H.rowPtr();
   const int* col = H.colIdx();
@@ -68,44 +68,44 @@ void controllaHamiltoniana(const Sparsa3A& H, const std::vector<std::string>& pa
   // largest double (n when none): the eigensolver's bounds and the shift of the
   // Lanczos chains are such sums, and the solvers square them in the norms of
   // H v.
-  const double limite = std::sqrt(std::numeric_limits<double>::max());
-  long rigaGrande = n;
-#pragma omp parallel for reduction(min : rigaGrande) schedule(static)
+  const double limit = std::sqrt(std::numeric_limits<double>::max());
+  long firstLargeRow = n;
+#pragma omp parallel for reduction(min : firstLargeRow) schedule(static)
   for (long i = 0; i < n; ++i) {
     double somma = 0.0;
     for (long k = ptr[i]; k < ptr[i + 1]; ++k) somma += std::fabs(val[k]);
-    if (!(somma <= limite)) rigaGrande = std::min(rigaGrande, i);
+    if (!(somma <= limit)) firstLargeRow = std::min(firstLargeRow, i);
   }
-  if (rigaGrande < n) {
+  if (firstLargeRow < n) {
     double somma = 0.0;
-    for (long k = ptr[rigaGrande]; k < ptr[rigaGrande + 1]; ++k) somma += std::fabs(val[k]);
-    char quanto[96] = "do not sum to a finite number";
+    for (long k = ptr[firstLargeRow]; k < ptr[firstLargeRow + 1]; ++k) somma += std::fabs(val[k]);
+    char sumText[96] = "do not sum to a finite number";
     if (std::isfinite(somma))
-      std::snprintf(quanto, sizeof quanto, "sum to %.3g, above %.3g (the solvers square such sums)", somma, limite);
-    throw InputError("the " + nome + " (files " + elenco(paths) + ") is too large: the magnitudes of row " +
-                     std::to_string(rigaGrande + 1) + " " + std::string(quanto));
+      std::snprintf(sumText, sizeof sumText, "sum to %.3g, above %.3g (the solvers square such sums)", somma, limit);
+    throw InputError("the " + label + " (files " + joinPaths(paths) + ") is too large: the magnitudes of row " +
+                     std::to_string(firstLargeRow + 1) + " " + std::string(sumText));
   }
-  double massimo = 0.0;
-#pragma omp parallel for reduction(max : massimo) schedule(static)
-  for (long k = 0; k < nnz; ++k) massimo = std::max(massimo, std::fabs(val[k]));
-  const double soglia = 1e-10 * massimo;
+  double largest = 0.0;
+#pragma omp parallel for reduction(max : largest) schedule(static)
+  for (long k = 0; k < nnz; ++k) largest = std::max(largest, std::fabs(val[k]));
+  const double tolerance = 1e-10 * largest;
   // The first row holding an entry out of place (n when none).
-  long primaRiga = n;
-#pragma omp parallel for reduction(min : primaRiga) schedule(dynamic, 4096)
+  long firstAsymmetricRow = n;
+#pragma omp parallel for reduction(min : firstAsymmetricRow) schedule(dynamic, 4096)
   for (long i = 0; i < n; ++i)
     for (long k = ptr[i]; k < ptr[i + 1]; ++k)
-      if (col[k] != i && !(std::fabs(val[k] - valoreIn(ptr, col, val, col[k], i)) <= soglia)) {
-        primaRiga = std::min(primaRiga, i);
+      if (col[k] != i && !(std::fabs(val[k] - storedValue(ptr, col, val, col[k], i)) <= tolerance)) {
+        firstAsymmetricRow = std::min(firstAsymmetricRow, i);
         break;
       }
-  if (primaRiga == n) return;
-  for (long k = ptr[primaRiga]; k < ptr[primaRiga + 1]; ++k) {
+  if (firstAsymmetricRow == n) return;
+  for (long k = ptr[firstAsymmetricRow]; k < ptr[firstAsymmetricRow + 1]; ++k) {
     const long j = col[k];
-    const double specchio = valoreIn(ptr, col, val, j, primaRiga);
-    if (j == primaRiga || std::fabs(val[k] - specchio) <= soglia) continue;
-    throw InputError("the " + nome + " (files " + elenco(paths) + ") is not symmetric: entry (" +
-                     std::to_string(primaRiga + 1) + ", " + std::to_string(j + 1) + ") is " + numero(val[k]) +
-                     " but (" + std::to_string(j + 1) + ", " + std::to_string(primaRiga + 1) + ") is " +
-                     numero(specchio));
+    const double mirror = storedValue(ptr, col, val, j, firstAsymmetricRow);
+    if (j == firstAsymmetricRow || std::fabs(val[k] - mirror) <= tolerance) continue;
+    throw InputError("the " + label + " (files " + joinPaths(paths) + ") is not symmetric: entry (" +
+                     std::to_string(firstAsymmetricRow + 1) + ", " + std::to_string(j + 1) + ") is " + formatNumber(val[k]) +
+                     " but (" + std::to_string(j + 1) + ", " + std::to_string(firstAsymmetricRow + 1) + ") is " +
+                     formatNumber(mirror));
   }
 }

@@ -2,7 +2,7 @@
 //
 // For i = 0 .. nh-1 prints " aggiungo il file <path>  con peso <w>" and adds
 // pesi[i] * (matrix of paths[i]) to H. Throws InputError for a bad file.
-// controllaIngredienti checks, before any file is composed, that the ingredient
+// checkIngredients checks, before any file is composed, that the ingredient
 // files of one Hamiltonian are square and of one size, reading only their size
 // lines; it returns that size (0 for no file) or throws InputError naming the file
 // and both sizes.
@@ -13,7 +13,7 @@
 
 #include "sparse/Sparsa3A.h"
 
-long controllaIngredienti(const std::vector<std::string>& paths);
+long checkIngredients(const std::vector<std::string>& paths);
 
 void componiH(Sparsa3A& H, int nh, const std::vector<std::string>& paths, const double* pesi);
 
@@ -26,7 +26,7 @@ void componiH(Sparsa3A& H, int nh, const std::vector<std::string>& paths, const 
 //   the largest |entry|. A file holding one triangle in "general" form would
 //   otherwise be taken as the symmetrised matrix by the eigensolver and as the
 //   triangle by the products, and the spectrum would be neither.
-// Throws InputError naming `nome` (what H is, "ground Hamiltonian"), its files and
+// Throws InputError naming `label` (what H is, "ground Hamiltonian"), its files and
 // the first row too large or the first entry out of place, 1-based.
 // Cost O(nnz log(row length)), on all threads; nothing is allocated.
-void controllaHamiltoniana(const Sparsa3A& H, const std::vector<std::string>& paths, const std::string& nome);
+void checkHamiltonian(const Sparsa3A& H, const std::vector<std::string>& paths, const std::string& label);

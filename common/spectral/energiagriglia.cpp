@@ -9,7 +9,7 @@ double energiagriglia(int ne, int n, double a, double b) {
   return ((n - 1 - ne) * a + ne * b) / (n - 1);
 }
 
-bool grigliaFinita(int n, double a, double b, double scala) {
+bool gridIsFinite(int n, double a, double b, double scale) {
   const double m = std::max(std::fabs(a), std::fabs(b));
-  return std::isfinite(double(std::max(n - 1, 1)) * m) && std::isfinite(m * scala);
+  return std::isfinite(double(std::max(n - 1, 1)) * m) && std::isfinite(m * scale);
 }

@@ -5,6 +5,6 @@
 double energiagriglia(int ne, int n, double a, double b);
 
 // True when every point of that grid, every sum in its formula and every point
-// times `scala` (27.2 for points written in eV) is a finite double: the largest
-// of them is (n-1) max(|a|, |b|), or max(|a|, |b|) scala. O(1).
-bool grigliaFinita(int n, double a, double b, double scala = 1.0);
+// times `scale` (27.2 for points written in eV) is a finite double: the largest
+// of them is (n-1) max(|a|, |b|), or max(|a|, |b|) scale. O(1).
+bool gridIsFinite(int n, double a, double b, double scale = 1.0);

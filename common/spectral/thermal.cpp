@@ -7,14 +7,14 @@
 
 namespace {
 // Two levels closer than this (Hartree) count as one level in the T -> 0 limit.
-constexpr double kDegenerazione = 1e-8;
+constexpr double kDegeneracyTolerance = 1e-8;
 }  // namespace
 
 double expotermico(uMatrix<double>& eVal, int k, double temp) {
   const double ek = eVal(k, 0);
   const double e0 = eVal(0, 0);
   if (temp == 0.0)
-    return std::fabs(ek - e0) <= kDegenerazione ? 0.0 : -std::numeric_limits<double>::infinity();
+    return std::fabs(ek - e0) <= kDegeneracyTolerance ? 0.0 : -std::numeric_limits<double>::infinity();
   return -(ek - e0) / temp;
 }
 

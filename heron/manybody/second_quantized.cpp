@@ -42,7 +42,7 @@ int rowOf(const DeterminantBasis& basis, std::uint64_t mask) {
 void fillMatrix(const OneBodyOperator& op, const DeterminantBasis& basis, Sparsa3A& H) {
   const int dim = basis.size();
   H.pulisci();
-  H.dimensiona(dim, dim);
+  H.setShape(dim, dim);
   ScratchColumn column(dim);
   for (int j = 0; j < dim; ++j) {
     const std::uint64_t mask = basis.masks[j];
@@ -64,7 +64,7 @@ void fillMatrix(const OneBodyOperator& op, const DeterminantBasis& basis, Sparsa
 void fillMatrix(const TwoBodyOperator& op, const DeterminantBasis& basis, Sparsa3A& H) {
   const int dim = basis.size();
   H.pulisci();
-  H.dimensiona(dim, dim);
+  H.setShape(dim, dim);
   ScratchColumn column(dim);
   for (int j = 0; j < dim; ++j) {
     const std::uint64_t mask = basis.masks[j];

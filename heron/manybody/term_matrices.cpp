@@ -55,7 +55,7 @@ void fillUnitOperator(const HamiltonianTerm& term, const ConfigurationTerms& c, 
 
 double trace(const Sparsa3A& H) {
   double t = 0;
-  for (long i = 0; i < H.rows(); ++i) t += H.elemento(i, i);
+  for (long i = 0; i < H.rows(); ++i) t += H.element(i, i);
   return t;
 }
 
@@ -64,7 +64,7 @@ double trace(const Sparsa3A& H) {
 void buildTermMatrix(const HamiltonianTerm& term, const ConfigurationTerms& c, Sparsa3A& H) {
   const int dim = c.basis.size();
   H.pulisci();
-  H.dimensiona(dim, dim);
+  H.setShape(dim, dim);
   const double strength = toFileUnits(strengthEV(term, c));
   if (strength == 0.0) return;
   if (term.kind == HamiltonianTerm::Average) {
@@ -72,7 +72,7 @@ void buildTermMatrix(const HamiltonianTerm& term, const ConfigurationTerms& c, S
     return;
   }
   fillUnitOperator(term, c, H);
-  H.dimensiona(dim, dim);
+  H.setShape(dim, dim);
   const double centre = dim > 0 ? trace(H) / dim : 0.0;
   H.trasforma(strength, -strength * centre);
 }
@@ -86,6 +86,6 @@ void addInto(Sparsa3A& total, const Sparsa3A& H) {
     for (long k = ptr[i]; k < ptr[i + 1]; ++k) total.aggiungiElemento(a * val[k], static_cast<int>(i), col[k]);
     if (b != 0.0) total.aggiungiElemento(b, static_cast<int>(i), static_cast<int>(i));
   }
-  total.dimensiona(H.rows(), H.cols());
+  total.setShape(H.rows(), H.cols());
   total.nnz();
 }

@@ -22,7 +22,7 @@ DETERMINANTE determinantOf(std::uint64_t mask, const SpinOrbitalSet& set) {
 
 void writeConfigurationFile(ResultSet& out, const std::string& path, const SpinOrbitalSet& set,
                             const DeterminantBasis& basis, const CentralFieldSolution& solution) {
-  std::vector<Atomo_sferico::StatoRadiale> states;
+  std::vector<Atomo_sferico::RadialState> states;
   for (const ActiveSubshell& a : set.subshells)
     for (const RadialOrbital& o : solution.orbitals)
       if (o.n == a.n && o.l == a.l) states.push_back({o.n, o.l, o.P});
@@ -34,7 +34,7 @@ void writeConfigurationFile(ResultSet& out, const std::string& path, const SpinO
   const int electrons = basis.size() > 0 ? __builtin_popcountll(basis.masks[0]) : 0;
 
   asfhfs record;
-  record.imposta_radiale(solution.r, std::move(states));
-  record.imposta_determinanti(electrons, std::move(subspaces));
-  out.add(path).scrivi(record.testo(path));
+  record.setRadial(solution.r, std::move(states));
+  record.setDeterminants(electrons, std::move(subspaces));
+  out.add(path).scrivi(record.text(path));
 }

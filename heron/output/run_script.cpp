@@ -69,7 +69,7 @@ void writeRunScript(ResultSet& out, const std::string& outdir, const IonDescript
     << number(w.first) << " " << number(w.last) << " " << ion.spectrum.rixsPoints << " " << number(w.lossFirst)
     << " " << number(w.lossLast) << " " << ion.spectrum.points
     << " ../broadening.txt ../rixs_broadening.txt 5000 1e-8\n";
-  FileIntero& script = out.add(path);
+  WholeFile& script = out.add(path);
   script.scrivi(s.str());
-  script.rendiEseguibile();
+  script.makeExecutable();
 }

@@ -95,8 +95,8 @@ TEST(HeronWithMarlin, DipoleElementsFollowTheWrittenDeterminantConvention) {
         ASSERT_NE(f, final.index.end());
         const int q = m - hole[2];
         if (std::abs(q) > 1) continue;
-        const double angular = ((m % 2) ? -1.0 : 1.0) * std::sqrt(15.0) * trejRacah(2, 1, 1, -m, q, hole[2]) *
-                               trejRacah(2, 1, 1, 0, 0, 0);
+        const double angular = ((m % 2) ? -1.0 : 1.0) * std::sqrt(15.0) * threeJRacah(2, 1, 1, -m, q, hole[2]) *
+                               threeJRacah(2, 1, 1, 0, 0, 0);
         expected[q][{f->second, static_cast<int>(g)}] +=
             sign * initial.signs[g] * final.signs[static_cast<std::size_t>(f->second)] * angular;
       }
@@ -106,9 +106,9 @@ TEST(HeronWithMarlin, DipoleElementsFollowTheWrittenDeterminantConvention) {
   double factor = 0;
   for (const auto& [q, file] : std::map<int, std::string>{{1, "dipoliPlus.dat"}, {0, "dipoliZ.dat"}, {-1, "dipoliMinus.dat"}}) {
     SCOPED_TRACE(file);
-    const TripletteMatrice D = leggiMatrixMarket((out / file).string(), 1.0);
-    EXPECT_EQ(D.forma.rows, 270);
-    EXPECT_EQ(D.forma.cols, 10);
+    const MatrixTriplets D = readMatrixMarket((out / file).string(), 1.0);
+    EXPECT_EQ(D.shape.rows, 270);
+    EXPECT_EQ(D.shape.cols, 10);
     std::map<std::pair<int, int>, double> written;
     for (std::size_t k = 0; k < D.val.size(); ++k) written[{D.row[k], D.col[k]}] += D.val[k];
     EXPECT_EQ(written.size(), expected[q].size());

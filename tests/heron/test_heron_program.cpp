@@ -71,7 +71,7 @@ exchange = 0.01
 )toml";
 
 double traceOf(const fs::path& file) {
-  const TripletteMatrice m = leggiMatrixMarket(file.string(), 1.0);
+  const MatrixTriplets m = readMatrixMarket(file.string(), 1.0);
   double t = 0;
   for (std::size_t k = 0; k < m.val.size(); ++k)
     if (m.row[k] == m.col[k]) t += m.val[k];
@@ -91,7 +91,7 @@ TEST(HeronProgram, WritesEveryFileOfAnIonAndTheyReadBack) {
   for (const auto& [name, count] : {std::pair<std::string, int>{"initial", 45}, {"final", 60}}) {
     SCOPED_TRACE(name);
     asfhfs atom;
-    leggi_configurazione(nlohmann::json::parse(readFile(out / (name + ".json"))), name, atom);
+    readConfiguration(nlohmann::json::parse(readFile(out / (name + ".json"))), name, atom);
     EXPECT_EQ(atom.nel, 14);
     EXPECT_EQ(atom.n_det, count);
     int previous = -1000, covered = 0;
@@ -124,7 +124,7 @@ TEST(HeronProgram, WritesEveryFileOfAnIonAndTheyReadBack) {
     ++terms;
     EXPECT_EQ(initialFile, "initial/" + term + ".mtx");
     EXPECT_EQ(finalFile, "final/" + term + ".mtx");
-    const FormaMatrice fi = leggiForma((out / initialFile).string()), ff = leggiForma((out / finalFile).string());
+    const MatrixShape fi = readShape((out / initialFile).string()), ff = readShape((out / finalFile).string());
     EXPECT_EQ(fi.rows, 45);
     EXPECT_EQ(fi.cols, 45);
     EXPECT_EQ(ff.rows, 60);

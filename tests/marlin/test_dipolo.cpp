@@ -19,14 +19,14 @@
 #include "atomic/integrate.h"
 #include "marlin/radial_integrals.h"
 
-using namespace prova;
+using namespace test_support;
 
 namespace {
 
 // <lb mb| sqrt(4 pi / 3) Y_1q |la ma> by quadrature over the sphere: the phi
 // integral gives 2 pi delta(mb, ma + q); the theta integral is a polynomial in
 // cos(theta), done exactly by 24-point Gauss-Legendre.
-double angolare(int lb, int mb, int q, int la, int ma) {
+double angularIntegral(int lb, int mb, int q, int la, int ma) {
   if (mb != ma + q) return 0.0;
   auto y = [](int l, int m, double t) {
     const double v = std::sph_legendre(l, std::abs(m), t);
@@ -48,36 +48,36 @@ double angolare(int lb, int mb, int q, int la, int ma) {
   return 2 * M_PI * std::sqrt(4 * M_PI / 3) * somma;
 }
 
-struct Coppia {
+struct ConfigurationPair {
   asfhfs A, B;
 };
 
-double radialeProdotto(const asfhfs& A, int ka, const asfhfs& B, int kb, bool perR) {
+double radialProduct(const asfhfs& A, int ka, const asfhfs& B, int kb, bool timesR) {
   const int n = A.hfs.get_n_grille();
   std::vector<double> f(n);
   for (int p = 0; p < n; ++p)
-    f[p] = A.hfs.getpsi()[ka][p] * B.hfs.getpsi()[kb][p] * (perR ? A.hfs.getx()[p] : 1.0);
+    f[p] = A.hfs.getpsi()[ka][p] * B.hfs.getpsi()[kb][p] * (timesR ? A.hfs.getx()[p] : 1.0);
   return integrate(f.data(), A.hfs.getx(), n);
 }
 
 // The element <db| r C1q |da> from scratch, or 0 when the pair is not one electron
 // apart. q is returned through `q` (99 when there is no element).
-double elementoDenso(const asfhfs& A, const DETERMINANTE& da, const asfhfs& B, const DETERMINANTE& db, int& q) {
+double denseElement(const asfhfs& A, const DETERMINANTE& da, const asfhfs& B, const DETERMINANTE& db, int& q) {
   q = 99;
   const int N = da.getnel();
-  std::vector<int> soloA, soloB;
+  std::vector<int> onlyA, onlyB;
   for (int i = 0; i < N; ++i) {
     bool c = false;
-    for (int j = 0; j < N; ++j) c = c || stesso_spinorbitale(da.getlevel(i), db.getlevel(j));
-    if (!c) soloA.push_back(i);
+    for (int j = 0; j < N; ++j) c = c || sameSpinOrbital(da.getlevel(i), db.getlevel(j));
+    if (!c) onlyA.push_back(i);
   }
   for (int j = 0; j < N; ++j) {
     bool c = false;
-    for (int i = 0; i < N; ++i) c = c || stesso_spinorbitale(da.getlevel(i), db.getlevel(j));
-    if (!c) soloB.push_back(j);
+    for (int i = 0; i < N; ++i) c = c || sameSpinOrbital(da.getlevel(i), db.getlevel(j));
+    if (!c) onlyB.push_back(j);
   }
-  if (soloA.size() != 1) return 0.0;
-  const int dep = soloA[0], fin = soloB[0];
+  if (onlyA.size() != 1) return 0.0;
+  const int dep = onlyA[0], fin = onlyB[0];
   const LIVELLO a = da.getlevel(dep), b = db.getlevel(fin);
   if (a.sz != b.sz || std::abs(a.l - b.l) != 1 || std::abs(a.mz - b.mz) > 1) return 0.0;
   q = b.mz - a.mz;
@@ -87,21 +87,21 @@ double elementoDenso(const asfhfs& A, const DETERMINANTE& da, const asfhfs& B, c
     for (int c = 0, ic = 0; ic < N; ++ic) {
       if (ic == dep) continue;
       const LIVELLO lb = db.getlevel(jr), la = da.getlevel(ic);
-      if (stessa_classe(la, lb))
-        S(r, c) = radialeProdotto(A, A.num_orbitale(la.n, la.l), B, B.num_orbitale(lb.n, lb.l), false);
+      if (sameSymmetryClass(la, lb))
+        S(r, c) = radialProduct(A, A.num_orbitale(la.n, la.l), B, B.num_orbitale(lb.n, lb.l), false);
       ++c;
     }
     ++r;
   }
-  const double cofattore = ((dep + fin) % 2 == 0 ? 1.0 : -1.0) * S.determinant();
-  const double R = radialeProdotto(A, A.num_orbitale(a.n, a.l), B, B.num_orbitale(b.n, b.l), true);
-  return da.getsegno() * db.getsegno() * cofattore * R * angolare(b.l, b.mz, q, a.l, a.mz);
+  const double cofactor = ((dep + fin) % 2 == 0 ? 1.0 : -1.0) * S.determinant();
+  const double R = radialProduct(A, A.num_orbitale(a.n, a.l), B, B.num_orbitale(b.n, b.l), true);
+  return da.getsegno() * db.getsegno() * cofactor * R * angularIntegral(b.l, b.mz, q, a.l, a.mz);
 }
 
 // Determinants of the given shells with their levels shuffled and random signs.
-std::vector<DETERMINANTE> mescolati(const std::vector<Guscio>& g, std::mt19937& rng) {
+std::vector<DETERMINANTE> shuffled(const std::vector<Shell>& g, std::mt19937& rng) {
   std::vector<DETERMINANTE> out;
-  for (const DETERMINANTE& d : determinanti(g)) {
+  for (const DETERMINANTE& d : determinants(g)) {
     std::vector<LIVELLO> l;
     for (int k = 0; k < d.getnel(); ++k) l.push_back(d.getlevel(k));
     std::shuffle(l.begin(), l.end(), rng);
@@ -110,28 +110,28 @@ std::vector<DETERMINANTE> mescolati(const std::vector<Guscio>& g, std::mt19937& 
   return out;
 }
 
-void costruisci(Coppia& c) {
+void buildPair(ConfigurationPair& c) {
   std::mt19937 rng(7);
-  const std::vector<double> x = grigliaLog(800);
-  c.A.imposta_radiale(x, {slater(1, 0, 5.0, x), slater(2, 0, 2.2, x), slater(2, 1, 2.0, x), slater(3, 1, 1.1, x)});
-  c.B.imposta_radiale(x, {slater(2, 1, 2.1, x), slater(1, 0, 5.1, x), slater(2, 0, 2.3, x), slater(3, 1, 1.15, x),
+  const std::vector<double> x = logGrid(800);
+  c.A.setRadial(x, {slater(1, 0, 5.0, x), slater(2, 0, 2.2, x), slater(2, 1, 2.0, x), slater(3, 1, 1.1, x)});
+  c.B.setRadial(x, {slater(2, 1, 2.1, x), slater(1, 0, 5.1, x), slater(2, 0, 2.3, x), slater(3, 1, 1.15, x),
                           slater(3, 2, 1.3, x), slater(3, 0, 1.4, x)});
-  c.A.imposta_determinanti(3, {mescolati({{1, 0, 1}, {2, 0, 1}, {2, 1, 1}}, rng),
-                               mescolati({{1, 0, 2}, {3, 1, 1}}, rng),
-                               mescolati({{2, 0, 2}, {2, 1, 1}}, rng),
-                               mescolati({{3, 1, 3}}, rng)});  // linked to nothing: empty columns
-  c.B.imposta_determinanti(3, {mescolati({{1, 0, 1}, {2, 0, 1}, {3, 2, 1}}, rng),
-                               mescolati({{1, 0, 1}, {2, 1, 2}}, rng),
-                               mescolati({{1, 0, 2}, {3, 2, 1}}, rng),
-                               mescolati({{1, 0, 2}, {2, 0, 1}}, rng),
-                               mescolati({{3, 2, 3}}, rng)});  // linked to nothing: empty rows
+  c.A.setDeterminants(3, {shuffled({{1, 0, 1}, {2, 0, 1}, {2, 1, 1}}, rng),
+                               shuffled({{1, 0, 2}, {3, 1, 1}}, rng),
+                               shuffled({{2, 0, 2}, {2, 1, 1}}, rng),
+                               shuffled({{3, 1, 3}}, rng)});  // linked to nothing: empty columns
+  c.B.setDeterminants(3, {shuffled({{1, 0, 1}, {2, 0, 1}, {3, 2, 1}}, rng),
+                               shuffled({{1, 0, 1}, {2, 1, 2}}, rng),
+                               shuffled({{1, 0, 2}, {3, 2, 1}}, rng),
+                               shuffled({{1, 0, 2}, {2, 0, 1}}, rng),
+                               shuffled({{3, 2, 3}}, rng)});  // linked to nothing: empty rows
 }
 
 }  // namespace
 
-TEST(Dipolo, MatchesDenseLoewdinComputation) {
-  Coppia c;
-  costruisci(c);
+TEST(DipoleMatrices, MatchesDenseLoewdinComputation) {
+  ConfigurationPair c;
+  buildPair(c);
   Sparsa3A P, M, Z;
   testing::internal::CaptureStdout();
   dipolo(c.A, c.B, P, M, Z);
@@ -141,29 +141,29 @@ TEST(Dipolo, MatchesDenseLoewdinComputation) {
     EXPECT_EQ(D->rows(), nB);
     EXPECT_EQ(D->cols(), nA);
   }
-  int collegati = 0;
-  double massimo = 0.0;
+  int linked = 0;
+  double largest = 0.0;
   for (int i = 0; i < nA; ++i)
     for (int j = 0; j < nB; ++j) {
       int q;
-      const double atteso = elementoDenso(c.A, c.A.collezione[i], c.B, c.B.collezione[j], q);
-      collegati += q != 99;
-      massimo = std::max(massimo, std::fabs(atteso));
-      ASSERT_NEAR(P.elemento(j, i), q == 1 ? atteso : 0.0, 1e-12) << i << " " << j;
-      ASSERT_NEAR(M.elemento(j, i), q == -1 ? atteso : 0.0, 1e-12) << i << " " << j;
-      ASSERT_NEAR(Z.elemento(j, i), q == 0 ? atteso : 0.0, 1e-12) << i << " " << j;
+      const double expected = denseElement(c.A, c.A.collezione[i], c.B, c.B.collezione[j], q);
+      linked += q != 99;
+      largest = std::max(largest, std::fabs(expected));
+      ASSERT_NEAR(P.element(j, i), q == 1 ? expected : 0.0, 1e-12) << i << " " << j;
+      ASSERT_NEAR(M.element(j, i), q == -1 ? expected : 0.0, 1e-12) << i << " " << j;
+      ASSERT_NEAR(Z.element(j, i), q == 0 ? expected : 0.0, 1e-12) << i << " " << j;
     }
-  EXPECT_GT(collegati, 150);
-  EXPECT_GT(massimo, 0.1);
-  EXPECT_EQ(P.nnz() + M.nnz() + Z.nnz(), collegati);
+  EXPECT_GT(linked, 150);
+  EXPECT_GT(largest, 0.1);
+  EXPECT_EQ(P.nnz() + M.nnz() + Z.nnz(), linked);
 }
 
-TEST(Dipolo, MessagesComeInThePlainVisitingOrder) {
-  Coppia c;
-  costruisci(c);
+TEST(DipoleMatrices, MessagesComeInThePlainVisitingOrder) {
+  ConfigurationPair c;
+  buildPair(c);
   // The plain visit of every pair of every pair of subspaces.
-  uMatrix<double> ric;
-  calcolaintegrali(c.A, c.B, ric);
+  uMatrix<double> overlaps;
+  calcolaintegrali(c.A, c.B, overlaps);
   std::vector<int> c0(3), c1(3);
   int* const corr[2] = {c0.data(), c1.data()};
   testing::internal::CaptureStdout();
@@ -175,52 +175,52 @@ TEST(Dipolo, MessagesComeInThePlainVisitingOrder) {
           const DETERMINANTE& da = c.A.sottospazi[sA].base_canonica[i];
           const DETERMINANTE& db = c.B.sottospazi[sB].base_canonica[j];
           if (transizionedipolare(da, db, dep, fin, corr, Dmz, la, lb, ma))
-            scalarefraduedetconduestatirimossi(da, db, corr, ric, c.A.num_orbitale, c.B.num_orbitale);
+            scalarefraduedetconduestatirimossi(da, db, corr, overlaps, c.A.num_orbitale, c.B.num_orbitale);
         }
-  const std::string attese = testing::internal::GetCapturedStdout();
+  const std::string expectedMessages = testing::internal::GetCapturedStdout();
   Sparsa3A P, M, Z;
   testing::internal::CaptureStdout();
   dipolo(c.A, c.B, P, M, Z);
-  const std::string ottenute = testing::internal::GetCapturedStdout();
-  EXPECT_NE(attese.find(" res est "), std::string::npos);
-  EXPECT_EQ(ottenute, attese);
+  const std::string messages = testing::internal::GetCapturedStdout();
+  EXPECT_NE(expectedMessages.find(" res est "), std::string::npos);
+  EXPECT_EQ(messages, expectedMessages);
 }
 
-TEST(Dipolo, ThousandsOfDeterminantsAreFast) {
+TEST(DipoleMatrices, ThousandsOfDeterminantsAreFast) {
   // 2p4 3d4 (3150 determinants) -> 2p3 3d5 (5040), one subspace per total Mz in B.
   asfhfs A, B;
-  const std::vector<double> x = grigliaLog(300);
-  A.imposta_radiale(x, {slater(2, 1, 3.0, x), slater(3, 2, 1.2, x)});
-  B.imposta_radiale(x, {slater(2, 1, 3.1, x), slater(3, 2, 1.25, x)});
-  std::vector<DETERMINANTE> dA = determinanti({{2, 1, 4}, {3, 2, 4}});
-  std::map<int, std::vector<DETERMINANTE>> perMz;
-  for (const DETERMINANTE& d : determinanti({{2, 1, 3}, {3, 2, 5}})) perMz[int(d.preMz)].push_back(d);
+  const std::vector<double> x = logGrid(300);
+  A.setRadial(x, {slater(2, 1, 3.0, x), slater(3, 2, 1.2, x)});
+  B.setRadial(x, {slater(2, 1, 3.1, x), slater(3, 2, 1.25, x)});
+  std::vector<DETERMINANTE> dA = determinants({{2, 1, 4}, {3, 2, 4}});
+  std::map<int, std::vector<DETERMINANTE>> byMz;
+  for (const DETERMINANTE& d : determinants({{2, 1, 3}, {3, 2, 5}})) byMz[int(d.preMz)].push_back(d);
   std::vector<std::vector<DETERMINANTE>> sB;
-  for (auto& kv : perMz) sB.push_back(kv.second);
+  for (auto& kv : byMz) sB.push_back(kv.second);
   // Linked pairs counted directly: a 2p spin-orbital of A moves to an empty 3d one
   // of the same spin with |delta m| <= 1.
-  long attesi = 0;
+  long expectedCount = 0;
   for (const DETERMINANTE& d : dA)
     for (int k = 0; k < d.getnel(); ++k) {
       const LIVELLO p = d.getlevel(k);
       if (p.l != 1) continue;
       for (int m = -2; m <= 2; ++m) {
-        bool occupato = false;
-        for (int h = 0; h < d.getnel(); ++h) occupato = occupato || stesso_spinorbitale(d.getlevel(h), liv(3, 2, m, p.sz));
-        attesi += !occupato && std::abs(m - p.mz) <= 1;
+        bool occupied = false;
+        for (int h = 0; h < d.getnel(); ++h) occupied = occupied || sameSpinOrbital(d.getlevel(h), spinOrbital(3, 2, m, p.sz));
+        expectedCount += !occupied && std::abs(m - p.mz) <= 1;
       }
     }
-  A.imposta_determinanti(8, {dA});
-  B.imposta_determinanti(8, sB);
+  A.setDeterminants(8, {dA});
+  B.setDeterminants(8, sB);
   Sparsa3A P, M, Z;
   const auto t0 = std::chrono::steady_clock::now();
   testing::internal::CaptureStdout();
   dipolo(A, B, P, M, Z);
   testing::internal::GetCapturedStdout();
-  const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_EQ(P.nnz() + M.nnz() + Z.nnz(), attesi);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_EQ(P.nnz() + M.nnz() + Z.nnz(), expectedCount);
   EXPECT_EQ(P.rows(), 5040);
   EXPECT_EQ(P.cols(), 3150);
-  EXPECT_LT(secondi, 5.0);
-  std::cout << "3150 x 5040 determinants: " << secondi << " s, " << attesi << " elements\n";
+  EXPECT_LT(seconds, 5.0);
+  std::cout << "3150 x 5040 determinants: " << seconds << " s, " << expectedCount << " elements\n";
 }

@@ -9,139 +9,139 @@ namespace fs = std::filesystem;
 namespace {
 
 // A consistent set of small inputs: ground size 4, excited size 6.
-void scriviInsieme(const prova::Cartella& dir) {
+void writeInputSet(const test_support::RunFolder& dir) {
   std::mt19937 g(3);
-  prova::scriviMatrice(dir / "hb", prova::simmetricaCasuale(4, 0.5, 1.0, g));
-  prova::scriviMatrice(dir / "hx", prova::simmetricaCasuale(6, 0.5, 1.0, g));
-  for (const char* d : {"dp", "dz", "dm"}) prova::scriviMatrice(dir / d, prova::rettangolareCasuale(6, 4, 0.5, g));
-  prova::scriviTabella(dir / "tab", {{0.0, 0.1}});
+  test_support::writeMatrix(dir / "hb", test_support::randomSymmetric(4, 0.5, 1.0, g));
+  test_support::writeMatrix(dir / "hx", test_support::randomSymmetric(6, 0.5, 1.0, g));
+  for (const char* d : {"dp", "dz", "dm"}) test_support::writeMatrix(dir / d, test_support::randomRectangular(6, 4, 0.5, g));
+  test_support::writeWidthTable(dir / "tab", {{0.0, 0.1}});
 }
 
-std::vector<std::string> riga(const std::string& risultato = "") {
+std::vector<std::string> runItems(const std::string& resultFile = "") {
   std::vector<std::string> r = {"dp", "dz", "dm", "1", "hb", "1", "hx", "0.5", "0.01", "-1", "3", "20", "tab"};
-  if (!risultato.empty())
-    for (const std::string& x : {std::string("a"), std::string("b"), risultato}) r.push_back(x);
+  if (!resultFile.empty())
+    for (const std::string& x : {std::string("a"), std::string("b"), resultFile}) r.push_back(x);
   return r;
 }
 
 }  // namespace
 
-TEST(OspreyErrori, MismatchedOrMissingFilesAreNamedAndLeaveNoResult) {
-  struct Caso {
-    std::string nome;
-    std::function<void(const prova::Cartella&)> guasta;
-    std::vector<std::string> nelErrore;
+TEST(OspreyErrors, MismatchedOrMissingFilesAreNamedAndLeaveNoResult) {
+  struct Case {
+    std::string name;
+    std::function<void(const test_support::RunFolder&)> damage;
+    std::vector<std::string> inMessage;
   };
   std::mt19937 g(9);
-  const std::vector<Caso> casi = {
-      {"dipole with ground rows", [&g](const prova::Cartella& d) { prova::scriviMatrice(d / "dz", prova::rettangolareCasuale(4, 4, 0.5, g)); },
+  const std::vector<Case> cases = {
+      {"dipole with ground rows", [&g](const test_support::RunFolder& d) { test_support::writeMatrix(d / "dz", test_support::randomRectangular(4, 4, 0.5, g)); },
        {"dz", "4 x 4", "6 x 4"}},
-      {"dipole transposed", [&g](const prova::Cartella& d) { prova::scriviMatrice(d / "dm", prova::rettangolareCasuale(4, 6, 0.5, g)); },
+      {"dipole transposed", [&g](const test_support::RunFolder& d) { test_support::writeMatrix(d / "dm", test_support::randomRectangular(4, 6, 0.5, g)); },
        {"dm", "4 x 6", "6 x 4"}},
-      {"excited ingredient not square", [&g](const prova::Cartella& d) { prova::scriviMatrice(d / "hx", prova::rettangolareCasuale(6, 5, 0.5, g)); },
+      {"excited ingredient not square", [&g](const test_support::RunFolder& d) { test_support::writeMatrix(d / "hx", test_support::randomRectangular(6, 5, 0.5, g)); },
        {"hx", "6 x 5"}},
-      {"missing dipole file", [](const prova::Cartella& d) { std::filesystem::remove(d / "dp"); }, {"dp"}},
-      {"malformed ground ingredient", [](const prova::Cartella& d) { std::ofstream(d / "hb") << "%%MatrixMarket matrix coordinate real general\n4 4 1\n1 9 2.0\n"; },
+      {"missing dipole file", [](const test_support::RunFolder& d) { std::filesystem::remove(d / "dp"); }, {"dp"}},
+      {"malformed ground ingredient", [](const test_support::RunFolder& d) { std::ofstream(d / "hb") << "%%MatrixMarket matrix coordinate real general\n4 4 1\n1 9 2.0\n"; },
        {"hb"}},
       {"ground ingredient holding one triangle in general form",
-       [&g](const prova::Cartella& d) {
-         const Eigen::MatrixXd h = prova::simmetricaCasuale(4, 1.0, 1.0, g);
-         prova::scriviMatrice(d / "hb", Eigen::MatrixXd(h.triangularView<Eigen::Lower>()));
+       [&g](const test_support::RunFolder& d) {
+         const Eigen::MatrixXd h = test_support::randomSymmetric(4, 1.0, 1.0, g);
+         test_support::writeMatrix(d / "hb", Eigen::MatrixXd(h.triangularView<Eigen::Lower>()));
        },
        {"ground Hamiltonian (files hb) is not symmetric"}},
-      {"broadening table out of order", [](const prova::Cartella& d) { prova::scriviTabella(d / "tab", {{1.0, 0.1}, {0.0, 0.1}}); },
+      {"broadening table out of order", [](const test_support::RunFolder& d) { test_support::writeWidthTable(d / "tab", {{1.0, 0.1}, {0.0, 0.1}}); },
        {"tab"}},
   };
-  for (const Caso& c : casi) {
-    SCOPED_TRACE(c.nome);
-    prova::Cartella dir;
-    scriviInsieme(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::RunFolder dir;
+    writeInputSet(dir);
     std::ofstream(dir / "risultato") << "old\n";
-    c.guasta(dir);
-    const prova::Esito e = prova::esegui(dir, riga());
-    EXPECT_EQ(e.stato, 1);
-    for (const std::string& pezzo : c.nelErrore) EXPECT_NE(e.err.find(pezzo), std::string::npos) << e.err;
+    c.damage(dir);
+    const test_support::RunResult e = test_support::runOsprey(dir, runItems());
+    EXPECT_EQ(e.status, 1);
+    for (const std::string& piece : c.inMessage) EXPECT_NE(e.err.find(piece), std::string::npos) << e.err;
     EXPECT_EQ(e.out.find("eval.rows="), std::string::npos) << "no ground solve after a bad input";
-    EXPECT_EQ(prova::leggiFile(dir / "risultato"), "old\n");
+    EXPECT_EQ(test_support::readFile(dir / "risultato"), "old\n");
   }
 }
 
-TEST(OspreyErrori, DifferentIngredientSizesOfOneHamiltonianAreRefused) {
-  prova::Cartella dir;
-  scriviInsieme(dir);
+TEST(OspreyErrors, DifferentIngredientSizesOfOneHamiltonianAreRefused) {
+  test_support::RunFolder dir;
+  writeInputSet(dir);
   std::mt19937 g(4);
-  prova::scriviMatrice(dir / "hb2", prova::simmetricaCasuale(5, 0.5, 1.0, g));
-  prova::scriviMatrice(dir / "hx2", prova::simmetricaCasuale(6, 0.5, 1.0, g));
-  const prova::Esito e = prova::esegui(dir, {"dp", "dz", "dm", "2", "hb", "1", "hb2", "1", "hx", "hx2", "0.5",
+  test_support::writeMatrix(dir / "hb2", test_support::randomSymmetric(5, 0.5, 1.0, g));
+  test_support::writeMatrix(dir / "hx2", test_support::randomSymmetric(6, 0.5, 1.0, g));
+  const test_support::RunResult e = test_support::runOsprey(dir, {"dp", "dz", "dm", "2", "hb", "1", "hb2", "1", "hx", "hx2", "0.5",
                                              "0.01", "-1", "3", "20", "tab"});
-  EXPECT_EQ(e.stato, 1);
-  for (const char* pezzo : {"hb2", "5 x 5", "4 x 4"}) EXPECT_NE(e.err.find(pezzo), std::string::npos) << e.err;
-  EXPECT_FALSE(prova::esiste(dir / "risultato"));
+  EXPECT_EQ(e.status, 1);
+  for (const char* piece : {"hb2", "5 x 5", "4 x 4"}) EXPECT_NE(e.err.find(piece), std::string::npos) << e.err;
+  EXPECT_FALSE(test_support::fileExists(dir / "risultato"));
 }
 
-TEST(OspreyErrori, UnopenableResultFileStopsBeforeWorkAndGoodRunEndsWithZero) {
-  prova::Cartella dir;
-  scriviInsieme(dir);
+TEST(OspreyErrors, UnopenableResultFileStopsBeforeWorkAndGoodRunEndsWithZero) {
+  test_support::RunFolder dir;
+  writeInputSet(dir);
   fs::create_directory(dir / "cartella");
-  for (const std::string& cattivo : {"nodir/out", "cartella"}) {
-    const prova::Esito e = prova::esegui(dir, riga(cattivo));
-    EXPECT_EQ(e.stato, 1);
+  for (const std::string& bad : {"nodir/out", "cartella"}) {
+    const test_support::RunResult e = test_support::runOsprey(dir, runItems(bad));
+    EXPECT_EQ(e.status, 1);
     EXPECT_EQ(e.out, "Hello, World!\nproblema di apertura file \n");
-    EXPECT_EQ(e.err, "osprey: cannot create result file \"" + cattivo + "\"\n");
+    EXPECT_EQ(e.err, "osprey: cannot create result file \"" + bad + "\"\n");
   }
   EXPECT_TRUE(fs::is_directory(dir / "cartella"));
 
-  const prova::Esito buono = prova::esegui(dir, riga("out"));
-  EXPECT_EQ(buono.stato, 0) << buono.err;
-  EXPECT_EQ(prova::leggiRisultato(dir / "out").size(), 20u);
-  EXPECT_FALSE(prova::esiste(dir / "risultato"));
+  const test_support::RunResult good = test_support::runOsprey(dir, runItems("out"));
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_EQ(test_support::readResult(dir / "out").size(), 20u);
+  EXPECT_FALSE(test_support::fileExists(dir / "risultato"));
 
   // A result named through a link lands in the linked file; the link stays.
   fs::create_symlink(dir / "cartella/vero", dir / "collegamento");
-  EXPECT_EQ(prova::esegui(dir, riga("collegamento")).stato, 0);
+  EXPECT_EQ(test_support::runOsprey(dir, runItems("collegamento")).status, 0);
   EXPECT_TRUE(fs::is_symlink(dir / "collegamento"));
-  EXPECT_EQ(prova::leggiRisultato(dir / "cartella/vero").size(), 20u);
+  EXPECT_EQ(test_support::readResult(dir / "cartella/vero").size(), 20u);
 }
 
 // An excited Hamiltonian that overflows (a weight of 1e308 on a matrix with
 // entries above 1) gives intensities that are not numbers: the run fails naming
 // the result file, and an old result stays as it was.
-TEST(OspreyErrori, SpectrumThatIsNotFiniteIsNotWritten) {
-  prova::Cartella dir;
-  scriviInsieme(dir);
+TEST(OspreyErrors, SpectrumThatIsNotFiniteIsNotWritten) {
+  test_support::RunFolder dir;
+  writeInputSet(dir);
   // Dipole entries of 1e200: |D v|^2 passes the largest double.
-  prova::scriviMatrice(dir / "dp", 1e200 * Eigen::MatrixXd::Ones(6, 4));
+  test_support::writeMatrix(dir / "dp", 1e200 * Eigen::MatrixXd::Ones(6, 4));
   std::ofstream(dir / "risultato") << "old\n";
-  const prova::Esito e = prova::esegui(dir, riga());
-  EXPECT_EQ(e.stato, 1);
+  const test_support::RunResult e = test_support::runOsprey(dir, runItems());
+  EXPECT_EQ(e.status, 1);
   EXPECT_NE(e.err.find("result file \"risultato\": the intensity at"), std::string::npos) << e.err;
   EXPECT_NE(e.err.find("is not finite"), std::string::npos) << e.err;
-  EXPECT_EQ(prova::leggiFile(dir / "risultato"), "old\n");
+  EXPECT_EQ(test_support::readFile(dir / "risultato"), "old\n");
 }
 
 // An excited Hamiltonian weighted beyond the largest double (4 x 1e308) is
 // refused before any chain is run, naming its files.
-TEST(OspreyErrori, HamiltonianBeyondTheLargestDoubleIsRefused) {
-  prova::Cartella dir;
-  scriviInsieme(dir);
-  prova::scriviMatrice(dir / "zero", Eigen::MatrixXd::Zero(4, 4));
-  prova::scriviMatrice(dir / "grande", 4.0 * Eigen::MatrixXd::Identity(6, 6));
+TEST(OspreyErrors, HamiltonianBeyondTheLargestDoubleIsRefused) {
+  test_support::RunFolder dir;
+  writeInputSet(dir);
+  test_support::writeMatrix(dir / "zero", Eigen::MatrixXd::Zero(4, 4));
+  test_support::writeMatrix(dir / "grande", 4.0 * Eigen::MatrixXd::Identity(6, 6));
   std::ofstream(dir / "risultato") << "old\n";
-  const prova::Esito e = prova::esegui(dir, {"dp", "dz", "dm", "2", "hb", "1", "zero", "1e308", "hx", "grande", "0.5",
+  const test_support::RunResult e = test_support::runOsprey(dir, {"dp", "dz", "dm", "2", "hb", "1", "zero", "1e308", "hx", "grande", "0.5",
                                              "0.01", "-1", "3", "20", "tab"});
-  EXPECT_EQ(e.stato, 1);
+  EXPECT_EQ(e.status, 1);
   EXPECT_NE(e.err.find("the excited Hamiltonian (files hx, grande) is too large"), std::string::npos) << e.err;
-  EXPECT_EQ(prova::leggiFile(dir / "risultato"), "old\n");
+  EXPECT_EQ(test_support::readFile(dir / "risultato"), "old\n");
 }
 
 // A grid too large for the memory the run may use ends with a plain message.
-TEST(OspreyErrori, OutOfMemoryIsSaidPlainly) {
-  prova::Cartella dir;
-  scriviInsieme(dir);
-  std::vector<std::string> items = riga();
+TEST(OspreyErrors, OutOfMemoryIsSaidPlainly) {
+  test_support::RunFolder dir;
+  writeInputSet(dir);
+  std::vector<std::string> items = runItems();
   items[11] = "2147483647";  // np: 51 GB of intensities
-  const prova::Esito e = prova::esegui(dir, items, "ulimit -v 4000000 &&");
-  EXPECT_EQ(e.stato, 1);
+  const test_support::RunResult e = test_support::runOsprey(dir, items, "ulimit -v 4000000 &&");
+  EXPECT_EQ(e.status, 1);
   EXPECT_EQ(e.err, "osprey: out of memory: the matrices or the energy grids of this run are too large for this machine\n");
-  EXPECT_FALSE(prova::esiste(dir / "risultato"));
+  EXPECT_FALSE(test_support::fileExists(dir / "risultato"));
 }

@@ -5,21 +5,21 @@
 
 #include "support/kramers_heisenberg.h"
 
-using namespace prova;
+using namespace test_support;
 
 namespace {
 
-struct Caso {
-  const char* nome;
-  bool doppietto;  // ground Hamiltonian made of two equal blocks: every level twice
+struct Case {
+  const char* name;
+  bool doublet;  // ground Hamiltonian made of two equal blocks: every level twice
   double temp, DENE;
   int npi, np;
-  int accettatiMinimi;  // the thermal cut must keep at least these states
+  int minAccepted;  // the thermal cut must keep at least these states
 };
 
 // The random problem of a case with its grids and thermal settings.
-Mappa mappaDelCaso(const Caso& c) {
-  Mappa m = mappaCasuale(24, 40, 30, c.doppietto, 1234);
+MapProblem caseMap(const Case& c) {
+  MapProblem m = randomMap(24, 40, 30, c.doublet, 1234);
   m.temp = c.temp;
   m.DENE = c.DENE;
   m.ei1 = -0.4;
@@ -31,30 +31,30 @@ Mappa mappaDelCaso(const Caso& c) {
   return m;
 }
 
-void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class MappaDensa : public ::testing::TestWithParam<Caso> {};
+class DenseMap : public ::testing::TestWithParam<Case> {};
 
-TEST_P(MappaDensa, FilesMatchTheKramersHeisenbergSum) {
-  const Caso& c = GetParam();
-  Cartella dir;
-  const Mappa m = mappaDelCaso(c);
-  int accettati = 0;
-  const auto attesi = mappaDensa(m, &accettati);
-  ASSERT_GE(accettati, c.accettatiMinimi) << "the random problem no longer has several accepted states";
+TEST_P(DenseMap, FilesMatchTheKramersHeisenbergSum) {
+  const Case& c = GetParam();
+  RunFolder dir;
+  const MapProblem m = caseMap(c);
+  int accepted = 0;
+  const auto expectedFiles = denseMap(m, &accepted);
+  ASSERT_GE(accepted, c.minAccepted) << "the random problem no longer has several accepted states";
 
-  const Esito e = pelican(dir.dir, scriviMappa(dir, m));
+  const RunResult e = pelican(dir.dir, writeMap(dir, m));
   ASSERT_EQ(e.status, 0) << e.err;
 
-  confrontaMappa(dir, attesi, c.np);
-  EXPECT_EQ(attesi.size(), 4u * c.npi);
+  compareMap(dir, expectedFiles, c.np);
+  EXPECT_EQ(expectedFiles.size(), 4u * c.npi);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, MappaDensa,
-    ::testing::Values(Caso{"thermal", false, 0.05, 1.5, 3, 9, 2},
-                      Caso{"doublet_at_zero_temperature", true, 0.0, 0.5, 2, 7, 2},
-                      Caso{"single_points", false, 0.05, 1.5, 1, 1, 2}),
-    [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nome); });
+    Cases, DenseMap,
+    ::testing::Values(Case{"thermal", false, 0.05, 1.5, 3, 9, 2},
+                      Case{"doublet_at_zero_temperature", true, 0.0, 0.5, 2, 7, 2},
+                      Case{"single_points", false, 0.05, 1.5, 1, 1, 2}),
+    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

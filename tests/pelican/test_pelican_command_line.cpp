@@ -6,7 +6,7 @@
 
 #include "support/kramers_heisenberg.h"
 
-using namespace prova;
+using namespace test_support;
 
 namespace {
 
@@ -17,16 +17,16 @@ const std::string utilizzo =
     "  dene temp   ei1 ei2      npi    e1 e2 np  fileallargamentiexc    fileallargamentibase2     maxit tol\n";
 
 // Ground 2, intermediate 3, final state 2; one ingredient each; one accepted state.
-Mappa mappaPiccola() {
+MapProblem tinyMap() {
   std::mt19937 g(7);
-  Mappa m;
+  MapProblem m;
   m.pesi = {1.0};
-  m.base = {(MatrixXd(2, 2) << 0.0, 0.1, 0.1, 0.5).finished()};
-  m.exc = {simmetricaCasuale(3, 0.8, 0.5, 0.2, g)};
-  m.base2 = {simmetricaCasuale(2, 0.8, 0.5, 0.1, g)};
+  m.ground = {(MatrixXd(2, 2) << 0.0, 0.1, 0.1, 0.5).finished()};
+  m.intermediate = {randomSymmetric(3, 0.8, 0.5, 0.2, g)};
+  m.finalState = {randomSymmetric(2, 0.8, 0.5, 0.1, g)};
   for (int i = 0; i < 3; ++i) {
-    m.dipolia[i] = rettangolareCasuale(3, 2, 0.8, g);
-    m.dipolib[i] = rettangolareCasuale(3, 2, 0.8, g);
+    m.dipolia[i] = randomRectangular(3, 2, 0.8, g);
+    m.dipolib[i] = randomRectangular(3, 2, 0.8, g);
   }
   m.temp = 0.0;
   m.DENE = 1.0;
@@ -36,12 +36,12 @@ Mappa mappaPiccola() {
   m.e1 = -0.5;
   m.e2 = 0.0;
   m.np = 3;
-  m.tabExc = {{0.0, 0.1}};
-  m.tabBase = {{0.0, 0.05}, {1.0, 0.15}};
+  m.intermediateWidths = {{0.0, 0.1}};
+  m.finalWidths = {{0.0, 0.05}, {1.0, 0.15}};
   return m;
 }
 
-std::vector<std::string> fluorescenze(const Cartella& c) {
+std::vector<std::string> fluorescenceFiles(const RunFolder& c) {
   std::vector<std::string> v;
   for (const std::string& f : fileIn(c.dir))
     if (f.rfind("fluorescence_", 0) == 0) v.push_back(f);
@@ -49,15 +49,15 @@ std::vector<std::string> fluorescenze(const Cartella& c) {
 }
 
 template <class T>
-std::string testo(const T& x) {
+std::string toText(const T& x) {
   std::ostringstream s;
   s << x;
   return s.str();
 }
 
-TEST(RigaPelican, BareCommandPrintsTheUsageAndEndsWell) {
-  Cartella c;
-  const Esito e = pelican(c.dir, {});
+TEST(PelicanCommandLine, BareCommandPrintsTheUsageAndEndsWell) {
+  RunFolder c;
+  const RunResult e = pelican(c.dir, {});
   EXPECT_EQ(e.status, 0);
   EXPECT_EQ(utilizzo.size(), 325u);
   EXPECT_EQ(e.out, "Hello, World!\n" + utilizzo + "\n");
@@ -65,188 +65,188 @@ TEST(RigaPelican, BareCommandPrintsTheUsageAndEndsWell) {
   EXPECT_TRUE(fileIn(c.dir).empty());
 }
 
-TEST(RigaPelican, MessagesAndFilesOfARun) {
-  Cartella c;
-  const Mappa m = mappaPiccola();
-  const std::vector<std::string> items = scriviMappa(c, m);
-  const Esito e = pelican(c.dir, items);
+TEST(PelicanCommandLine, MessagesAndFilesOfARun) {
+  RunFolder c;
+  const MapProblem m = tinyMap();
+  const std::vector<std::string> items = writeMap(c, m);
+  const RunResult e = pelican(c.dir, items);
   ASSERT_EQ(e.status, 0) << e.err;
 
-  std::string atteso = "Hello, World!\n";
-  for (int i = 0; i < 3; ++i) atteso += " dipolia[i].dim 3\n";
-  for (int i = 0; i < 3; ++i) atteso += " dipolib[i].dim 3\n";
-  for (int i : {7, 9, 10}) atteso += " aggiungo il file " + items[i] + "  con peso 1\n";
-  atteso += "2 3 2\n nit 20000\n tole 1e-12\n";
-  std::vector<std::string> nomi;
+  std::string expected = "Hello, World!\n";
+  for (int i = 0; i < 3; ++i) expected += " dipolia[i].dim 3\n";
+  for (int i = 0; i < 3; ++i) expected += " dipolib[i].dim 3\n";
+  for (int i : {7, 9, 10}) expected += " aggiungo il file " + items[i] + "  con peso 1\n";
+  expected += "2 3 2\n nit 20000\n tole 1e-12\n";
+  std::vector<std::string> names;
   for (int ne = 0; ne < m.npi; ++ne) {
-    const double ene = griglia(ne, m.npi, m.ei1, m.ei2);
-    for (int a : {0, 2}) atteso += " pol " + testo(a) + "\n ene " + testo(ene) + "\n ene OK " + testo(ene) + "\n";
-    for (int coppia = 0; coppia < 4; ++coppia) {
-      std::string larghezze[3];
-      for (int p = 0; p < m.np; ++p) larghezze[p] = testo(larghezza(m.tabBase, -griglia(p, m.np, m.e1, m.e2)));
+    const double ene = gridPoint(ne, m.npi, m.ei1, m.ei2);
+    for (int a : {0, 2}) expected += " pol " + toText(a) + "\n ene " + toText(ene) + "\n ene OK " + toText(ene) + "\n";
+    for (int pairIndex = 0; pairIndex < 4; ++pairIndex) {
+      std::string widths[3];
+      for (int p = 0; p < m.np; ++p) widths[p] = toText(widthAt(m.finalWidths, -gridPoint(p, m.np, m.e1, m.e2)));
       for (int p = 0; p < m.np; ++p)
-        atteso += " ne = " + testo(p) + "\n" + larghezze[p] + "\n ne = " + testo(p) + " OK \n\n";
-      atteso += " Old Diag\n Passeggui \n Passeggio OK \n";
-      for (int p = 0; p < m.np; ++p) atteso += " ne = " + testo(p) + "\n" + larghezze[p] + "\n";
+        expected += " ne = " + toText(p) + "\n" + widths[p] + "\n ne = " + toText(p) + " OK \n\n";
+      expected += " Old Diag\n Passeggui \n Passeggio OK \n";
+      for (int p = 0; p < m.np; ++p) expected += " ne = " + toText(p) + "\n" + widths[p] + "\n";
     }
     for (int a : {0, 2})
-      for (int b : {0, 1}) nomi.push_back(nomeFile(a, b, ene));
+      for (int b : {0, 1}) names.push_back(fileName(a, b, ene));
   }
-  EXPECT_EQ(e.out, atteso);
-  std::sort(nomi.begin(), nomi.end());
-  ASSERT_EQ(fluorescenze(c), nomi);
+  EXPECT_EQ(e.out, expected);
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(fluorescenceFiles(c), names);
   // Offsets e1 .. e2 in the first column, "%e %e" lines.
-  const std::string righe = leggiTutto(c / nomeFile(2, 1, m.ei2));
-  EXPECT_EQ(righe.substr(0, 14), "-5.000000e-01 ");
-  EXPECT_NE(righe.find("\n-2.500000e-01 "), std::string::npos);
-  EXPECT_NE(righe.find("\n0.000000e+00 "), std::string::npos);
+  const std::string lines = readFile(c / fileName(2, 1, m.ei2));
+  EXPECT_EQ(lines.substr(0, 14), "-5.000000e-01 ");
+  EXPECT_NE(lines.find("\n-2.500000e-01 "), std::string::npos);
+  EXPECT_NE(lines.find("\n0.000000e+00 "), std::string::npos);
 }
 
-struct ItemCattivo {
+struct BadItem {
   int item;           // position on the command line (0 is the program)
-  const char* valore;
-  const char* nome;   // what the error line must name
+  const char* value;
+  const char* name;   // what the error line must name
 };
 
-void PrintTo(const ItemCattivo& c, std::ostream* os) { *os << "item " << c.item << " = \"" << c.valore << "\""; }
+void PrintTo(const BadItem& c, std::ostream* os) { *os << "item " << c.item << " = \"" << c.value << "\""; }
 
-class ItemCattivi : public ::testing::TestWithParam<ItemCattivo> {};
+class BadItems : public ::testing::TestWithParam<BadItem> {};
 
-TEST_P(ItemCattivi, UsageAndOneErrorLineBeforeAnyWork) {
-  const ItemCattivo& caso = GetParam();
-  Cartella c;
-  std::vector<std::string> items = scriviMappa(c, mappaPiccola());
-  items[caso.item - 1] = caso.valore;
-  const Esito e = pelican(c.dir, items);
+TEST_P(BadItems, UsageAndOneErrorLineBeforeAnyWork) {
+  const BadItem& testCase = GetParam();
+  RunFolder c;
+  std::vector<std::string> items = writeMap(c, tinyMap());
+  items[testCase.item - 1] = testCase.value;
+  const RunResult e = pelican(c.dir, items);
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(e.out, "Hello, World!\n" + utilizzo + "\n");
-  EXPECT_NE(e.err.find(caso.nome), std::string::npos) << e.err;
+  EXPECT_NE(e.err.find(testCase.name), std::string::npos) << e.err;
   EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), 1) << e.err;
-  EXPECT_TRUE(fluorescenze(c).empty());
+  EXPECT_TRUE(fluorescenceFiles(c).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tabella, ItemCattivi,
-    ::testing::Values(ItemCattivo{7, "uno", "item 7 (nh)"}, ItemCattivo{7, "1.0", "item 7 (nh)"},
-                      ItemCattivo{7, "-1", "item 7 (nh)"}, ItemCattivo{7, "2", "too few items"},
-                      ItemCattivo{9, "abc", "item 9 (weight 0)"}, ItemCattivo{9, "inf", "item 9 (weight 0)"},
-                      ItemCattivo{12, "-0.1", "item 12 (dene)"}, ItemCattivo{13, "-1e-3", "item 13 (temp)"},
-                      ItemCattivo{14, "nan", "item 14 (ei1)"}, ItemCattivo{15, "1e999", "item 15 (ei2)"},
-                      ItemCattivo{16, "0", "item 16 (npi)"}, ItemCattivo{16, "2x", "item 16 (npi)"},
-                      ItemCattivo{18, "", "item 18 (e2)"}, ItemCattivo{19, "0", "item 19 (np)"},
-                      ItemCattivo{19, "99999999999", "item 19 (np) is out of range"}, ItemCattivo{22, "0", "item 22 (maxit)"},
-                      ItemCattivo{23, "0", "item 23 (tol)"}, ItemCattivo{23, "-1e-9", "item 23 (tol)"},
-                      ItemCattivo{23, "1", "item 23 (tol)"},
+    Cases, BadItems,
+    ::testing::Values(BadItem{7, "uno", "item 7 (nh)"}, BadItem{7, "1.0", "item 7 (nh)"},
+                      BadItem{7, "-1", "item 7 (nh)"}, BadItem{7, "2", "too few items"},
+                      BadItem{9, "abc", "item 9 (weight 0)"}, BadItem{9, "inf", "item 9 (weight 0)"},
+                      BadItem{12, "-0.1", "item 12 (dene)"}, BadItem{13, "-1e-3", "item 13 (temp)"},
+                      BadItem{14, "nan", "item 14 (ei1)"}, BadItem{15, "1e999", "item 15 (ei2)"},
+                      BadItem{16, "0", "item 16 (npi)"}, BadItem{16, "2x", "item 16 (npi)"},
+                      BadItem{18, "", "item 18 (e2)"}, BadItem{19, "0", "item 19 (np)"},
+                      BadItem{19, "99999999999", "item 19 (np) is out of range"}, BadItem{22, "0", "item 22 (maxit)"},
+                      BadItem{23, "0", "item 23 (tol)"}, BadItem{23, "-1e-9", "item 23 (tol)"},
+                      BadItem{23, "1", "item 23 (tol)"},
                       // finite items whose 3-point offset grid is not
-                      ItemCattivo{17, "-1e308", "items 14 to 19 (ei1, ei2, npi, e1, e2, np)"},
-                      ItemCattivo{18, "1.7e308", "the grids' energies overflow a double"}));
+                      BadItem{17, "-1e308", "items 14 to 19 (ei1, ei2, npi, e1, e2, np)"},
+                      BadItem{18, "1.7e308", "the grids' energies overflow a double"}));
 
 // Solves cut short by maxit are used as they are (the map is still written), and
 // the run says so once, on the error stream.
-TEST(RigaPelican, UnconvergedSolvesAreUsedWithOneWarning) {
-  Cartella c;
-  std::vector<std::string> items = scriviMappa(c, mappaPiccola());
+TEST(PelicanCommandLine, UnconvergedSolvesAreUsedWithOneWarning) {
+  RunFolder c;
+  std::vector<std::string> items = writeMap(c, tinyMap());
   items[21] = "1";
-  const Esito e = pelican(c.dir, items);
+  const RunResult e = pelican(c.dir, items);
   EXPECT_EQ(e.status, 0) << e.err;
   EXPECT_EQ(e.err.rfind("pelican: warning: 4 of 4 intermediate-state solves ended above tol = 1e-12", 0), 0u) << e.err;
   EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), 1) << e.err;
-  EXPECT_EQ(fluorescenze(c).size(), 8u);
+  EXPECT_EQ(fluorescenceFiles(c).size(), 8u);
 
   items[21] = "20000";
-  const Esito buono = pelican(c.dir, items);
-  EXPECT_EQ(buono.status, 0);
-  EXPECT_EQ(buono.err, "");
+  const RunResult good = pelican(c.dir, items);
+  EXPECT_EQ(good.status, 0);
+  EXPECT_EQ(good.err, "");
 }
 
-TEST(RigaPelican, TooFewItemsAreRefused) {
-  Cartella c;
-  const std::vector<std::string> tutti = scriviMappa(c, mappaPiccola());
-  for (size_t n : {size_t(3), size_t(7), tutti.size() - 1}) {
-    const Esito e = pelican(c.dir, std::vector<std::string>(tutti.begin(), tutti.begin() + n));
+TEST(PelicanCommandLine, TooFewItemsAreRefused) {
+  RunFolder c;
+  const std::vector<std::string> allItems = writeMap(c, tinyMap());
+  for (size_t n : {size_t(3), size_t(7), allItems.size() - 1}) {
+    const RunResult e = pelican(c.dir, std::vector<std::string>(allItems.begin(), allItems.begin() + n));
     EXPECT_EQ(e.status, 1) << n;
     EXPECT_EQ(e.out, "Hello, World!\n" + utilizzo + "\n") << n;
     EXPECT_NE(e.err.find("too few items: " + std::to_string(n) + " given"), std::string::npos) << e.err;
   }
-  EXPECT_TRUE(fluorescenze(c).empty());
+  EXPECT_TRUE(fluorescenceFiles(c).empty());
 }
 
 // A file problem: what to change in a valid set of inputs, and what the error names.
-struct FileCattivo {
-  const char* nome;
-  std::function<std::string(const Cartella&, std::vector<std::string>&)> guasta;  // returns the name
-  bool primaDelCaricamento;  // refused before any matrix is loaded
+struct BadFile {
+  const char* name;
+  std::function<std::string(const RunFolder&, std::vector<std::string>&)> damage;  // returns the name
+  bool beforeLoading;  // refused before any matrix is loaded
 };
 
-void PrintTo(const FileCattivo& c, std::ostream* os) { *os << c.nome; }
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
-class FileCattivi : public ::testing::TestWithParam<FileCattivo> {};
+class BadFiles : public ::testing::TestWithParam<BadFile> {};
 
-TEST_P(FileCattivi, ClearErrorNamingTheFileAndNoResult) {
-  Cartella c;
-  std::vector<std::string> items = scriviMappa(c, mappaPiccola());
-  const std::string nominato = GetParam().guasta(c, items);
-  const Esito e = pelican(c.dir, items);
+TEST_P(BadFiles, ClearErrorNamingTheFileAndNoResult) {
+  RunFolder c;
+  std::vector<std::string> items = writeMap(c, tinyMap());
+  const std::string named = GetParam().damage(c, items);
+  const RunResult e = pelican(c.dir, items);
   EXPECT_EQ(e.status, 1);
-  EXPECT_NE(e.err.find(nominato), std::string::npos) << e.err;
-  EXPECT_EQ(e.out.find(" dipolia[i].dim") == std::string::npos, GetParam().primaDelCaricamento) << e.out;
-  EXPECT_TRUE(fluorescenze(c).empty());
+  EXPECT_NE(e.err.find(named), std::string::npos) << e.err;
+  EXPECT_EQ(e.out.find(" dipolia[i].dim") == std::string::npos, GetParam().beforeLoading) << e.out;
+  EXPECT_TRUE(fluorescenceFiles(c).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tabella, FileCattivi,
+    Cases, BadFiles,
     ::testing::Values(
-        FileCattivo{"missing_dipole",
-                    [](const Cartella& c, std::vector<std::string>& it) { return it[1] = c / "manca.mtx"; }, true},
-        FileCattivo{"absorption_dipole_shape",
-                    [](const Cartella&, std::vector<std::string>& it) {
-                      scriviMatrice(it[0], MatrixXd::Ones(3, 3));
+        BadFile{"missing_dipole",
+                    [](const RunFolder& c, std::vector<std::string>& it) { return it[1] = c / "manca.mtx"; }, true},
+        BadFile{"absorption_dipole_shape",
+                    [](const RunFolder&, std::vector<std::string>& it) {
+                      writeMatrix(it[0], MatrixXd::Ones(3, 3));
                       return it[0] + "\" is 3 x 3, but must be 3 x 2";
                     },
                     true},
-        FileCattivo{"emission_dipole_shape",
-                    [](const Cartella&, std::vector<std::string>& it) {
-                      scriviMatrice(it[5], MatrixXd::Ones(2, 3));
+        BadFile{"emission_dipole_shape",
+                    [](const RunFolder&, std::vector<std::string>& it) {
+                      writeMatrix(it[5], MatrixXd::Ones(2, 3));
                       return it[5] + "\" is 2 x 3, but must be 3 x 2";
                     },
                     true},
-        FileCattivo{"ingredient_not_square",
-                    [](const Cartella&, std::vector<std::string>& it) {
-                      scriviMatrice(it[9], MatrixXd::Ones(3, 2));
+        BadFile{"ingredient_not_square",
+                    [](const RunFolder&, std::vector<std::string>& it) {
+                      writeMatrix(it[9], MatrixXd::Ones(3, 2));
                       return it[9];
                     },
                     true},
-        FileCattivo{"malformed_ingredient",
-                    [](const Cartella&, std::vector<std::string>& it) {
+        BadFile{"malformed_ingredient",
+                    [](const RunFolder&, std::vector<std::string>& it) {
                       std::ofstream(it[7]) << "%%MatrixMarket matrix coordinate real general\n2 2 1\n1 1 x\n";
                       return it[7];
                     },
                     false},
-        FileCattivo{"malformed_table",
-                    [](const Cartella&, std::vector<std::string>& it) {
+        BadFile{"malformed_table",
+                    [](const RunFolder&, std::vector<std::string>& it) {
                       std::ofstream(it[19]) << "0.0 0.1\n-1.0 0.1\n";
                       return it[19];
                     },
                     false},
-        FileCattivo{"output_cannot_be_created",
-                    [](const Cartella& c, std::vector<std::string>&) {
-                      fs::create_directory(c / nomeFile(0, 0, 0.5));
-                      return nomeFile(0, 0, 0.5);
+        BadFile{"output_cannot_be_created",
+                    [](const RunFolder& c, std::vector<std::string>&) {
+                      fs::create_directory(c / fileName(0, 0, 0.5));
+                      return fileName(0, 0, 0.5);
                     },
                     true},
         // Two incoming energies that print alike would write the same files.
-        FileCattivo{"incoming_energies_named_alike",
-                    [](const Cartella&, std::vector<std::string>& it) {
+        BadFile{"incoming_energies_named_alike",
+                    [](const RunFolder&, std::vector<std::string>& it) {
                       it[14] = "0.5000000001";  // ei2, next to ei1 = 0.5
                       return "incoming energies 0 and 1 of the grid of items 14 to 16 (ei1, ei2, npi) would both "
-                             "write \"" + nomeFile(0, 0, 0.5) + "\"";
+                             "write \"" + fileName(0, 0, 0.5) + "\"";
                     },
                     true},
         // The last file of the run: refused before the first energy's files are written.
-        FileCattivo{"last_output_cannot_be_created",
-                    [](const Cartella& c, std::vector<std::string>&) {
-                      fs::create_directory(c / nomeFile(2, 1, -0.25));
-                      return nomeFile(2, 1, -0.25);
+        BadFile{"last_output_cannot_be_created",
+                    [](const RunFolder& c, std::vector<std::string>&) {
+                      fs::create_directory(c / fileName(2, 1, -0.25));
+                      return fileName(2, 1, -0.25);
                     },
                     true}));
 

@@ -18,36 +18,36 @@
 
 #include "support/temp_dir.h"
 
-namespace prova {
+namespace test_support {
 
 namespace fs = std::filesystem;
 
 // A new empty directory under the system's temporary directory, removed at the end.
-struct Cartella : CartellaTemporanea {
+struct RunFolder : TempDir {
   fs::path dir;
-  Cartella() : CartellaTemporanea("pelican-"), dir(percorso()) {}
+  RunFolder() : TempDir("pelican-"), dir(path()) {}
 };
 
 // Writes M as "real general" coordinate file: its nonzero elements and full shape.
-inline void scriviMatrice(const std::string& path, const Eigen::MatrixXd& M) {
+inline void writeMatrix(const std::string& path, const Eigen::MatrixXd& M) {
   std::ofstream f(path);
   f << "%%MatrixMarket matrix coordinate real general\n";
-  std::ostringstream righe;
-  righe.precision(17);
+  std::ostringstream lines;
+  lines.precision(17);
   long n = 0;
   for (long j = 0; j < M.cols(); ++j)
     for (long i = 0; i < M.rows(); ++i)
       if (M(i, j) != 0.0) {
-        righe << i + 1 << " " << j + 1 << " " << M(i, j) << "\n";
+        lines << i + 1 << " " << j + 1 << " " << M(i, j) << "\n";
         ++n;
       }
-  f << M.rows() << " " << M.cols() << " " << n << "\n" << righe.str();
+  f << M.rows() << " " << M.cols() << " " << n << "\n" << lines.str();
 }
 
 // A broadening table: one (energy, width) row per pair.
-using Tabella = std::vector<std::pair<double, double>>;
+using WidthTable = std::vector<std::pair<double, double>>;
 
-inline void scriviTabella(const std::string& path, const Tabella& t) {
+inline void writeWidthTable(const std::string& path, const WidthTable& t) {
   std::ofstream f(path);
   f.precision(17);
   f << "# energy width\n";
@@ -55,7 +55,7 @@ inline void scriviTabella(const std::string& path, const Tabella& t) {
 }
 
 // The width of table t at x: linear inside, constant outside.
-inline double larghezza(const Tabella& t, double x) {
+inline double widthAt(const WidthTable& t, double x) {
   if (x <= t.front().first) return t.front().second;
   if (x >= t.back().first) return t.back().second;
   size_t i = 1;
@@ -64,30 +64,30 @@ inline double larghezza(const Tabella& t, double x) {
   return (1 - u) * t[i - 1].second + u * t[i].second;
 }
 
-inline std::string leggiTutto(const std::string& path) {
+inline std::string readFile(const std::string& path) {
   std::ifstream f(path);
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
 }
 
-struct Esito {
+struct RunResult {
   int status = -1;
   std::string out, err;
 };
 
-// Runs the built pelican in directory `dir` with the given items; `ambiente` is
+// Runs the built pelican in directory `dir` with the given items; `environment` is
 // prefixed to the command (variable settings such as "OMP_WAIT_POLICY=passive").
-inline Esito pelican(const fs::path& dir, const std::vector<std::string>& items, const std::string& ambiente = "") {
-  std::string cmd = "cd '" + dir.string() + "' && " + ambiente + " '" + std::string(PROGRAM_DIR) + "/pelican'";
+inline RunResult pelican(const fs::path& dir, const std::vector<std::string>& items, const std::string& environment = "") {
+  std::string cmd = "cd '" + dir.string() + "' && " + environment + " '" + std::string(PROGRAM_DIR) + "/pelican'";
   for (const std::string& a : items) cmd += " '" + a + "'";
   const std::string out = (dir / ".stdout").string(), err = (dir / ".stderr").string();
   cmd += " >'" + out + "' 2>'" + err + "'";
   const int w = std::system(cmd.c_str());
-  Esito e;
+  RunResult e;
   e.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-  e.out = leggiTutto(out);
-  e.err = leggiTutto(err);
+  e.out = readFile(out);
+  e.err = readFile(err);
   fs::remove(out);
   fs::remove(err);
   return e;
@@ -102,4 +102,4 @@ inline std::vector<std::string> fileIn(const fs::path& dir) {
   return v;
 }
 
-}  // namespace prova
+}  // namespace test_support

@@ -8,24 +8,24 @@
 #include <stdexcept>
 #include <string>
 
-class CartellaTemporanea {
+class TempDir {
 public:
-  // The folder's name is `prefisso` followed by six random characters.
-  explicit CartellaTemporanea(const std::string& prefisso) {
-    std::string modello = (std::filesystem::temp_directory_path() / (prefisso + "XXXXXX")).string();
-    if (!mkdtemp(modello.data())) throw std::runtime_error("cannot make a temporary folder " + modello);
-    percorso_ = modello;
+  // The folder's name is `prefix` followed by six random characters.
+  explicit TempDir(const std::string& prefix) {
+    std::string pathTemplate = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    if (!mkdtemp(pathTemplate.data())) throw std::runtime_error("cannot make a temporary folder " + pathTemplate);
+    path_ = pathTemplate;
   }
-  ~CartellaTemporanea() {
+  ~TempDir() {
     std::error_code ec;
-    std::filesystem::remove_all(percorso_, ec);
+    std::filesystem::remove_all(path_, ec);
   }
-  CartellaTemporanea(const CartellaTemporanea&) = delete;
-  CartellaTemporanea& operator=(const CartellaTemporanea&) = delete;
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
 
-  std::string operator/(const std::string& nome) const { return percorso_ + "/" + nome; }
-  const std::string& percorso() const { return percorso_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
 
 private:
-  std::string percorso_;
+  std::string path_;
 };

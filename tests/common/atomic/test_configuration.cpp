@@ -22,9 +22,9 @@ using nlohmann::json;
 
 namespace {
 
-using prova::liv;
+using test_support::spinOrbital;
 
-json valido() {
+json validDocument() {
   return json::parse(R"({
     "format": "atomic-configuration", "version": 1, "electrons": 2, "label": "ignored",
     "grid": [0.0005, 0.001, 0.002],
@@ -37,7 +37,7 @@ json valido() {
   })");
 }
 
-class Configurazione : public ::testing::Test {
+class ConfigurationFile : public ::testing::Test {
 protected:
   fs::path dir;
   void SetUp() override {
@@ -47,12 +47,12 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  std::string scrivi(const std::string& nome, const std::string& testo) {
-    const std::string p = (dir / nome).string();
-    std::ofstream(p) << testo;
+  std::string scrivi(const std::string& name, const std::string& text) {
+    const std::string p = (dir / name).string();
+    std::ofstream(p) << text;
     return p;
   }
-  static void leggi(const std::string& p, asfhfs& a) {
+  static void readRecord(const std::string& p, asfhfs& a) {
     fichier f;
     f.aprilecture(p);
     a.serializza(f);
@@ -76,30 +76,30 @@ TEST(Record, FreshRecord) {
   EXPECT_EQ(a.num_orbitale.rows(), 0);
 }
 
-TEST(Convenzione, CanonicalOrderAndPermutationSign) {
+TEST(CanonicalOrder, CanonicalOrderAndPermutationSign) {
   // The code order agrees with the lexicographic order of (n, l, ml, spin).
-  std::vector<LIVELLO> tutti;
+  std::vector<LIVELLO> allLevels;
   for (int n = 1; n <= 4; ++n)
     for (int l = 0; l < n; ++l)
       for (int ml = -l; ml <= l; ++ml)
-        for (int s : {-1, 1}) tutti.push_back(liv(n, l, ml, s));
-  for (const LIVELLO& a : tutti)
-    for (const LIVELLO& b : tutti)
-      ASSERT_EQ(precede_canonico(a, b), std::make_tuple(a.n, a.l, a.mz, a.sz) < std::make_tuple(b.n, b.l, b.mz, b.sz));
+        for (int s : {-1, 1}) allLevels.push_back(spinOrbital(n, l, ml, s));
+  for (const LIVELLO& a : allLevels)
+    for (const LIVELLO& b : allLevels)
+      ASSERT_EQ(precedesCanonically(a, b), std::make_tuple(a.n, a.l, a.mz, a.sz) < std::make_tuple(b.n, b.l, b.mz, b.sz));
   // Sorting gives the sign of the permutation: one swap, then a 3-cycle (even).
-  struct Caso { std::vector<LIVELLO> l; int segno; };
-  const Caso casi[] = {{{liv(2, 1, 0, 1), liv(1, 0, 0, 1)}, -1},
-                       {{liv(2, 1, 1, -1), liv(1, 0, 0, 1), liv(2, 1, -1, 1)}, 1},
-                       {{liv(3, 2, 0, 1), liv(3, 2, 0, -1), liv(2, 0, 0, 1), liv(1, 0, 0, -1)}, 1}};
-  for (Caso c : casi) {
-    EXPECT_EQ(ordina_canonico(c.l), c.segno);
-    for (std::size_t k = 1; k < c.l.size(); ++k) EXPECT_TRUE(precede_canonico(c.l[k - 1], c.l[k]));
+  struct Case { std::vector<LIVELLO> l; int segno; };
+  const Case cases[] = {{{spinOrbital(2, 1, 0, 1), spinOrbital(1, 0, 0, 1)}, -1},
+                       {{spinOrbital(2, 1, 1, -1), spinOrbital(1, 0, 0, 1), spinOrbital(2, 1, -1, 1)}, 1},
+                       {{spinOrbital(3, 2, 0, 1), spinOrbital(3, 2, 0, -1), spinOrbital(2, 0, 0, 1), spinOrbital(1, 0, 0, -1)}, 1}};
+  for (Case c : cases) {
+    EXPECT_EQ(sortToCanonicalOrder(c.l), c.segno);
+    for (std::size_t k = 1; k < c.l.size(); ++k) EXPECT_TRUE(precedesCanonically(c.l[k - 1], c.l[k]));
   }
 }
 
-TEST_F(Configurazione, ReadsTheFileIntoTheRecord) {
+TEST_F(ConfigurationFile, ReadsTheFileIntoTheRecord) {
   asfhfs a;
-  leggi(scrivi("a.json", valido().dump()), a);
+  readRecord(scrivi("a.json", validDocument().dump()), a);
   EXPECT_EQ(a.nel, 2);
   ASSERT_EQ(a.nsottospazi, 3);
   EXPECT_EQ(a.sottospazi[0].inizio, 0);
@@ -111,8 +111,8 @@ TEST_F(Configurazione, ReadsTheFileIntoTheRecord) {
   // Determinant 2 is addressed with its own index in its subspace.
   const DETERMINANTE& d = a.sottospazi[2].base_canonica[2];
   EXPECT_EQ(d.getsegno(), 1);
-  EXPECT_TRUE(stesso_spinorbitale(d.getlevel(0), liv(2, 1, 0, 1)));
-  EXPECT_TRUE(stesso_spinorbitale(d.getlevel(1), liv(1, 0, 0, 1)));
+  EXPECT_TRUE(sameSpinOrbital(d.getlevel(0), spinOrbital(2, 1, 0, 1)));
+  EXPECT_TRUE(sameSpinOrbital(d.getlevel(1), spinOrbital(1, 0, 0, 1)));
   EXPECT_EQ(Sz(d, nullptr), 1.0);
   EXPECT_EQ(Mz(a.sottospazi[0].base_canonica[0], nullptr), 1.0);
   const COUCHE p{2, 1};
@@ -126,17 +126,17 @@ TEST_F(Configurazione, ReadsTheFileIntoTheRecord) {
   EXPECT_EQ(a.num_orbitale(2, 1), 1);
 }
 
-TEST_F(Configurazione, WriteThenReadGivesTheSameRecordBitForBit) {
+TEST_F(ConfigurationFile, WriteThenReadGivesTheSameRecordBitForBit) {
   asfhfs a;
   std::vector<double> x;
   for (int k = 0; k < 7; ++k) x.push_back(1e-3 * std::exp(0.7 * k) / 3.0);
-  std::vector<Atomo_sferico::StatoRadiale> st = {{3, 2, {}}, {2, 1, {}}};
+  std::vector<Atomo_sferico::RadialState> st = {{3, 2, {}}, {2, 1, {}}};
   for (auto& s : st)
     for (double r : x) s.p.push_back(std::sin(s.n * r) / 7.0);
-  a.imposta_radiale(x, st);
-  a.imposta_determinanti(2, {{DETERMINANTE(-1, {liv(3, 2, -2, 1), liv(2, 1, 1, -1)})},
-                             {DETERMINANTE(1, {liv(2, 1, 0, 1), liv(3, 2, 2, -1)}),
-                              DETERMINANTE(1, {liv(2, 1, -1, 1), liv(2, 1, 0, 1)})}});
+  a.setRadial(x, st);
+  a.setDeterminants(2, {{DETERMINANTE(-1, {spinOrbital(3, 2, -2, 1), spinOrbital(2, 1, 1, -1)})},
+                             {DETERMINANTE(1, {spinOrbital(2, 1, 0, 1), spinOrbital(3, 2, 2, -1)}),
+                              DETERMINANTE(1, {spinOrbital(2, 1, -1, 1), spinOrbital(2, 1, 0, 1)})}});
   const std::string p = (dir / "out.json").string();
   fichier f;
   f.apriecriture(p);
@@ -144,7 +144,7 @@ TEST_F(Configurazione, WriteThenReadGivesTheSameRecordBitForBit) {
   f.chiudi();
 
   asfhfs b;
-  leggi(p, b);
+  readRecord(p, b);
   EXPECT_EQ(b.nel, 2);
   ASSERT_EQ(b.hfs.get_n_grille(), 7);
   ASSERT_EQ(b.hfs.get_n_stati(), 2);
@@ -164,15 +164,15 @@ TEST_F(Configurazione, WriteThenReadGivesTheSameRecordBitForBit) {
       const DETERMINANTE& db = b.sottospazi[s].base_canonica[i];
       EXPECT_EQ(db.getsegno(), da.getsegno());
       ASSERT_EQ(db.getnel(), 2);
-      for (int k = 0; k < 2; ++k) EXPECT_TRUE(stesso_spinorbitale(db.getlevel(k), da.getlevel(k)));
+      for (int k = 0; k < 2; ++k) EXPECT_TRUE(sameSpinOrbital(db.getlevel(k), da.getlevel(k)));
     }
   }
 }
 
-TEST_F(Configurazione, WritingAnInconsistentRecordIsRefused) {
+TEST_F(ConfigurationFile, WritingAnInconsistentRecordIsRefused) {
   asfhfs a;
-  a.imposta_radiale({0.1, 0.2}, {{1, 0, {1.0, 2.0}}});
-  a.imposta_determinanti(1, {{DETERMINANTE(1, {liv(2, 1, 0, 1)})}});
+  a.setRadial({0.1, 0.2}, {{1, 0, {1.0, 2.0}}});
+  a.setDeterminants(1, {{DETERMINANTE(1, {spinOrbital(2, 1, 0, 1)})}});
   const std::string p = (dir / "bad.json").string();
   fichier f;
   f.apriecriture(p);
@@ -186,9 +186,9 @@ TEST_F(Configurazione, WritingAnInconsistentRecordIsRefused) {
   EXPECT_EQ(fs::file_size(p), 0u);
 }
 
-TEST_F(Configurazione, InvalidFilesNameTheirJsonPath) {
-  struct Caso { std::function<void(json&)> guasta; std::string messaggio; };
-  const std::vector<Caso> casi = {
+TEST_F(ConfigurationFile, InvalidFilesNameTheirJsonPath) {
+  struct Case { std::function<void(json&)> corrupt; std::string message; };
+  const std::vector<Case> cases = {
       {[](json& j) { j.erase("format"); }, "format: missing"},
       {[](json& j) { j["format"] = "other"; }, "format: must be \"atomic-configuration\""},
       {[](json& j) { j["version"] = 2; }, "version: must be 1"},
@@ -227,39 +227,39 @@ TEST_F(Configurazione, InvalidFilesNameTheirJsonPath) {
       {[](json& j) { j["subspaces"][1].push_back({{"sign", -1}, {"levels", {{1, 0, 0, 1}, {2, 1, 0, 1}}}}); },
        "subspaces[2][0]: the same spin-orbitals as subspaces[1][0]: a determinant listed twice"},
   };
-  const std::string good = scrivi("good.json", valido().dump());
-  for (std::size_t k = 0; k < casi.size(); ++k) {
-    json j = valido();
-    casi[k].guasta(j);
+  const std::string good = scrivi("good.json", validDocument().dump());
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    json j = validDocument();
+    cases[k].corrupt(j);
     const std::string p = scrivi("bad" + std::to_string(k) + ".json", j.dump());
     asfhfs a;
-    leggi(good, a);
+    readRecord(good, a);
     try {
-      leggi(p, a);
-      ADD_FAILURE() << "accepted: " << casi[k].messaggio;
+      readRecord(p, a);
+      ADD_FAILURE() << "accepted: " << cases[k].message;
     } catch (const InputError& e) {
-      EXPECT_EQ(std::string(e.what()), p + ": " + casi[k].messaggio);
+      EXPECT_EQ(std::string(e.what()), p + ": " + cases[k].message);
     }
     EXPECT_EQ(a.nsottospazi, 3) << "record changed by a failed read";
     EXPECT_EQ(a.hfs.get_n_stati(), 2);
   }
 }
 
-TEST_F(Configurazione, UnreadableFiles) {
+TEST_F(ConfigurationFile, UnreadableFiles) {
   asfhfs a;
-  const std::string assente = (dir / "missing.json").string();
+  const std::string missing = (dir / "missing.json").string();
   EXPECT_THROW(
-      try { leggi(assente, a); } catch (const InputError& e) {
-        EXPECT_EQ(std::string(e.what()), assente + ": cannot open for reading");
+      try { readRecord(missing, a); } catch (const InputError& e) {
+        EXPECT_EQ(std::string(e.what()), missing + ": cannot open for reading");
         throw;
       },
       InputError);
   // bad syntax, and a number too large for a double
-  for (const char* testo : {"{\"format\": ", "{\"grid\": [1e999]}"}) {
-    const std::string rotto = scrivi("broken.json", testo);
+  for (const char* text : {"{\"format\": ", "{\"grid\": [1e999]}"}) {
+    const std::string broken = scrivi("broken.json", text);
     EXPECT_THROW(
-        try { leggi(rotto, a); } catch (const InputError& e) {
-          EXPECT_EQ(std::string(e.what()).rfind(rotto + ": not valid JSON: ", 0), 0u) << e.what();
+        try { readRecord(broken, a); } catch (const InputError& e) {
+          EXPECT_EQ(std::string(e.what()).rfind(broken + ": not valid JSON: ", 0), 0u) << e.what();
           throw;
         },
         InputError);

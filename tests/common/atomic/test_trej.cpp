@@ -11,42 +11,42 @@ namespace {
 
 const Wignercoef& W = Atomo_sferico::trej;
 
-double fatt(int n) { return std::tgamma(n + 1.0); }
+double factorial(int n) { return std::tgamma(n + 1.0); }
 
 // (j1 j2 j3; 0 0 0) by its own closed form: zero for odd J = j1+j2+j3, otherwise
 // (-1)^g sqrt((J-2j1)!(J-2j2)!(J-2j3)!/(J+1)!) g!/((g-j1)!(g-j2)!(g-j3)!), g = J/2.
-double trejZero(int j1, int j2, int j3) {
+double threeJZeroM(int j1, int j2, int j3) {
   const int J = j1 + j2 + j3;
   if (J % 2 != 0 || j3 < std::abs(j1 - j2) || j3 > j1 + j2) return 0.0;
   const int g = J / 2;
-  const double v = std::sqrt(fatt(J - 2 * j1) * fatt(J - 2 * j2) * fatt(J - 2 * j3) / fatt(J + 1)) *
-                   fatt(g) / (fatt(g - j1) * fatt(g - j2) * fatt(g - j3));
+  const double v = std::sqrt(factorial(J - 2 * j1) * factorial(J - 2 * j2) * factorial(J - 2 * j3) / factorial(J + 1)) *
+                   factorial(g) / (factorial(g - j1) * factorial(g - j2) * factorial(g - j3));
   return g % 2 == 0 ? v : -v;
 }
 
 }  // namespace
 
-TEST(Trej, PublishedValues) {
-  struct Caso { int j1, j2, j3, m1, m2, m3; double valore; };
-  const Caso casi[] = {
+TEST(ThreeJ, PublishedValues) {
+  struct Case { int j1, j2, j3, m1, m2, m3; double value; };
+  const Case cases[] = {
       {1, 1, 2, 0, 0, 0, std::sqrt(2.0 / 15)},  {2, 2, 2, 0, 0, 0, -std::sqrt(2.0 / 35)},
       {2, 2, 4, 0, 0, 0, 0.239046},             {1, 2, 3, 0, 0, 0, -std::sqrt(3.0 / 35)},
       {2, 1, 1, -1, 1, 0, -std::sqrt(0.1)},     {2, 1, 1, 0, 0, 0, std::sqrt(2.0 / 15)},
       {1, 1, 0, 1, -1, 0, 1 / std::sqrt(3.0)},  {0, 0, 0, 0, 0, 0, 1.0},
   };
-  for (const Caso& c : casi)
-    EXPECT_NEAR(W(c.j1, c.j2, c.j3, c.m1, c.m2, c.m3), c.valore, 1e-6)
+  for (const Case& c : cases)
+    EXPECT_NEAR(W(c.j1, c.j2, c.j3, c.m1, c.m2, c.m3), c.value, 1e-6)
         << c.j1 << c.j2 << c.j3 << " " << c.m1 << c.m2 << c.m3;
 }
 
-TEST(Trej, ZeroProjectionsMatchClosedFormUpToLargeMomenta) {
+TEST(ThreeJ, ZeroProjectionsMatchClosedFormUpToLargeMomenta) {
   for (int j1 = 0; j1 <= 12; ++j1)
     for (int j2 = 0; j2 <= 12; ++j2)
       for (int j3 = 0; j3 <= 24; ++j3)
-        ASSERT_NEAR(W(j1, j2, j3, 0, 0, 0), trejZero(j1, j2, j3), 1e-12) << j1 << " " << j2 << " " << j3;
+        ASSERT_NEAR(W(j1, j2, j3, 0, 0, 0), threeJZeroM(j1, j2, j3), 1e-12) << j1 << " " << j2 << " " << j3;
 }
 
-TEST(Trej, SelectionRulesGiveZero) {
+TEST(ThreeJ, SelectionRulesGiveZero) {
   EXPECT_EQ(W(1, 1, 3, 0, 0, 0), 0.0);   // triangle
   EXPECT_EQ(W(1, 1, 1, 1, 0, 0), 0.0);   // m1 + m2 + m3 != 0
   EXPECT_EQ(W(1, 2, 2, 2, -2, 0), 0.0);  // |m1| > j1
@@ -54,7 +54,7 @@ TEST(Trej, SelectionRulesGiveZero) {
   EXPECT_EQ(W(-1, 1, 1, 0, 0, 0), 0.0);
 }
 
-TEST(Trej, PermutationAndReflectionSymmetries) {
+TEST(ThreeJ, PermutationAndReflectionSymmetries) {
   for (int j1 = 0; j1 <= 5; ++j1)
     for (int j2 = 0; j2 <= 5; ++j2)
       for (int j3 = std::abs(j1 - j2); j3 <= j1 + j2; ++j3)
@@ -63,17 +63,17 @@ TEST(Trej, PermutationAndReflectionSymmetries) {
             const int m3 = -m1 - m2;
             if (std::abs(m3) > j3) continue;
             const double v = W(j1, j2, j3, m1, m2, m3);
-            const double fase = (j1 + j2 + j3) % 2 == 0 ? 1.0 : -1.0;
+            const double phase = (j1 + j2 + j3) % 2 == 0 ? 1.0 : -1.0;
             ASSERT_NEAR(W(j2, j3, j1, m2, m3, m1), v, 1e-13);          // cyclic
-            ASSERT_NEAR(W(j2, j1, j3, m2, m1, m3), fase * v, 1e-13);   // odd permutation
-            ASSERT_NEAR(W(j1, j2, j3, -m1, -m2, -m3), fase * v, 1e-13); // reflection
+            ASSERT_NEAR(W(j2, j1, j3, m2, m1, m3), phase * v, 1e-13);   // odd permutation
+            ASSERT_NEAR(W(j1, j2, j3, -m1, -m2, -m3), phase * v, 1e-13); // reflection
           }
 }
 
-TEST(Trej, Orthogonality) {
+TEST(ThreeJ, Orthogonality) {
   // sum over m1, m2 of (2 j3 + 1) (j1 j2 j3; m1 m2 m3)(j1 j2 j3'; m1 m2 m3') = delta delta.
-  const int coppie[][2] = {{1, 1}, {1, 2}, {2, 3}, {3, 4}, {5, 6}};
-  for (const auto& c : coppie) {
+  const int pairs[][2] = {{1, 1}, {1, 2}, {2, 3}, {3, 4}, {5, 6}};
+  for (const auto& c : pairs) {
     const int j1 = c[0], j2 = c[1];
     for (int j3 = j2 - j1; j3 <= j1 + j2; ++j3)
       for (int k3 = j2 - j1; k3 <= j1 + j2; ++k3)

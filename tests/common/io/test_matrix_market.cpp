@@ -15,29 +15,29 @@
 
 namespace {
 
-void scriviTesto(const std::string& path, const std::string& testo) {
-  std::ofstream(path, std::ios::binary) << testo;
+void writeText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
 }
 
-Eigen::MatrixXd densa(const Sparsa3A& m) {
+Eigen::MatrixXd dense(const Sparsa3A& m) {
   Eigen::MatrixXd d(m.rows(), m.cols());
   for (long i = 0; i < m.rows(); ++i)
-    for (long j = 0; j < m.cols(); ++j) d(i, j) = m.elemento(i, j);
+    for (long j = 0; j < m.cols(); ++j) d(i, j) = m.element(i, j);
   return d;
 }
 
 TEST(MatrixMarket, WrittenFileReadsBackBitForBit) {
-  const CartellaTemporanea cartella("mmtest");
-  const std::string& dir = cartella.percorso();
+  const TempDir tempDir("mmtest");
+  const std::string& dir = tempDir.path();
   std::mt19937_64 gen(7);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
-  std::uniform_int_distribution<int> riga(0, 29), colonna(0, 19);
+  std::uniform_int_distribution<int> row(0, 29), col(0, 19);
   Sparsa3A m;
   // Values whose shortest decimal form needs all 17 digits, tiny and huge ones.
-  const double speciali[] = {0.1 + 0.2, 1.0 / 3.0, -2.2250738585072014e-308, 4.9e-324, 1.7976931348623157e308, -0.0};
-  for (double v : speciali) m.aggiungiElemento(v, riga(gen), colonna(gen));
-  for (int k = 0; k < 200; ++k) m.aggiungiElemento(u(gen) * std::pow(10.0, 40 * u(gen)), riga(gen), colonna(gen));
-  m.dimensiona(37, 25);  // trailing rows and columns without entries
+  const double special[] = {0.1 + 0.2, 1.0 / 3.0, -2.2250738585072014e-308, 4.9e-324, 1.7976931348623157e308, -0.0};
+  for (double v : special) m.aggiungiElemento(v, row(gen), col(gen));
+  for (int k = 0; k < 200; ++k) m.aggiungiElemento(u(gen) * std::pow(10.0, 40 * u(gen)), row(gen), col(gen));
+  m.setShape(37, 25);  // trailing rows and columns without entries
 
   const std::string path = dir + "/m.mtx";
   m.scrivi(path);
@@ -72,11 +72,11 @@ TEST(MatrixMarket, WrittenFileReadsBackBitForBit) {
 }
 
 TEST(MatrixMarket, MatricesWithoutEntriesKeepTheirShape) {
-  const CartellaTemporanea cartella("mmtest");
-  const std::string& dir = cartella.percorso();
+  const TempDir tempDir("mmtest");
+  const std::string& dir = tempDir.path();
   for (long r : {0L, 3L}) {
     Sparsa3A m;
-    m.dimensiona(r, 2 * r);
+    m.setShape(r, 2 * r);
     m.scrivi(dir + "/e.mtx");
     Sparsa3A l;
     l.aggiungiElemento(1.0, 7, 7);
@@ -91,31 +91,31 @@ TEST(MatrixMarket, MatricesWithoutEntriesKeepTheirShape) {
 }
 
 TEST(MatrixMarket, ScaledAndShiftedCopyIsWrittenAsItActs) {
-  const CartellaTemporanea cartella("mmtest");
-  const std::string& dir = cartella.percorso();
+  const TempDir tempDir("mmtest");
+  const std::string& dir = tempDir.path();
   Sparsa3A m;
   m.aggiungiElemento(2.0, 0, 0);
   m.aggiungiElemento(-1.0, 2, 0);
   m.aggiungiElemento(4.0, 1, 2);
-  m.dimensiona(4, 3);
+  m.setShape(4, 3);
   MatriceSparsa* c = nullptr;
   m.copiasu(c);
   c->trasforma(-0.5, 3.0);
   static_cast<Sparsa3A*>(c)->scrivi(dir + "/c.mtx");
   Sparsa3A r;
   r.inizializza(dir + "/c.mtx", 1.0);
-  Eigen::MatrixXd atteso = -0.5 * densa(m);
-  for (int k = 0; k < 3; ++k) atteso(k, k) += 3.0;
-  EXPECT_EQ((densa(r) - atteso).norm(), 0.0);
+  Eigen::MatrixXd expected = -0.5 * dense(m);
+  for (int k = 0; k < 3; ++k) expected(k, k) += 3.0;
+  EXPECT_EQ((dense(r) - expected).norm(), 0.0);
   EXPECT_EQ(r.nnz(), 5);  // (0,0) merged with the shift, (1,1) and (2,2) added
   delete c;
 }
 
 TEST(MatrixMarket, ScipyStyleFileMatchesHandMadeMatrix) {
-  const CartellaTemporanea cartella("mmtest");
-  const std::string& dir = cartella.percorso();
+  const TempDir tempDir("mmtest");
+  const std::string& dir = tempDir.path();
   const std::string path = dir + "/scipy.mtx";
-  scriviTesto(path,
+  writeText(path,
               "%%MATRIXMARKET Matrix Coordinate INTEGER Symmetric\n"
               "%\n"
               "% written by hand, in the layout scipy.io.mmwrite uses\n"
@@ -129,37 +129,37 @@ TEST(MatrixMarket, ScipyStyleFileMatchesHandMadeMatrix) {
               "3 1 +3\n"
               "4 2 1\n"
               "\n");
-  Eigen::MatrixXd atteso = Eigen::MatrixXd::Zero(4, 4);
-  atteso(0, 0) = 2 * 0.5;
-  atteso(2, 0) = atteso(0, 2) = -4 * 0.5;  // duplicates add: -7 + 3
-  atteso(3, 1) = atteso(1, 3) = 6 * 0.5;
-  atteso(3, 3) = 1 * 0.5;
+  Eigen::MatrixXd expected = Eigen::MatrixXd::Zero(4, 4);
+  expected(0, 0) = 2 * 0.5;
+  expected(2, 0) = expected(0, 2) = -4 * 0.5;  // duplicates add: -7 + 3
+  expected(3, 1) = expected(1, 3) = 6 * 0.5;
+  expected(3, 3) = 1 * 0.5;
   Sparsa3A m;
   m.inizializza(path, 0.5);
   EXPECT_EQ(m.rows(), 4);
   EXPECT_EQ(m.cols(), 4);
   EXPECT_EQ(m.dim, 4);
   EXPECT_EQ(m.nnz(), 6);
-  EXPECT_EQ((densa(m) - atteso).norm(), 0.0);
+  EXPECT_EQ((dense(m) - expected).norm(), 0.0);
 
-  const FormaMatrice f = leggiForma(path);
+  const MatrixShape f = readShape(path);
   EXPECT_EQ(f.rows, 4);
   EXPECT_EQ(f.cols, 4);
   EXPECT_EQ(f.entries, 6);
-  const TripletteMatrice t = leggiMatrixMarket(path, 2.0);
+  const MatrixTriplets t = readMatrixMarket(path, 2.0);
   ASSERT_EQ(t.val.size(), 10u);  // 6 entries, 4 of them off the diagonal
   Eigen::MatrixXd dt = Eigen::MatrixXd::Zero(4, 4);
   for (std::size_t k = 0; k < t.val.size(); ++k) dt(t.row[k], t.col[k]) += t.val[k];
-  EXPECT_EQ((dt - 4.0 * atteso).norm(), 0.0);
+  EXPECT_EQ((dt - 4.0 * expected).norm(), 0.0);
 }
 
 // A value below the smallest double reads as what it rounds to, as strtod gives
 // it: a subnormal, or a zero of the same sign.
 TEST(MatrixMarket, ValuesTooSmallForADoubleReadAsTheirRounding) {
-  const CartellaTemporanea cartella("mmtest");
-  const std::string path = cartella.percorso() + "/tiny.mtx";
-  scriviTesto(path, "%%MatrixMarket matrix coordinate real general\n2 2 3\n1 1 1e-400\n1 2 -4e-320\n2 2 1.5e-310\n");
-  const TripletteMatrice t = leggiMatrixMarket(path, 1.0);
+  const TempDir tempDir("mmtest");
+  const std::string path = tempDir.path() + "/tiny.mtx";
+  writeText(path, "%%MatrixMarket matrix coordinate real general\n2 2 3\n1 1 1e-400\n1 2 -4e-320\n2 2 1.5e-310\n");
+  const MatrixTriplets t = readMatrixMarket(path, 1.0);
   ASSERT_EQ(t.val.size(), 3u);
   EXPECT_EQ(t.val[0], 0.0);
   EXPECT_EQ(t.val[1], std::strtod("-4e-320", nullptr));
@@ -168,35 +168,35 @@ TEST(MatrixMarket, ValuesTooSmallForADoubleReadAsTheirRounding) {
 }
 
 TEST(MatrixMarket, SumOfFilesMatchesDenseSum) {
-  const CartellaTemporanea cartella("mmtest");
-  const std::string& dir = cartella.percorso();
-  scriviTesto(dir + "/a.mtx", "%%MatrixMarket matrix coordinate real general\n2 3 2\n1 3 1.5\n2 1 -2\n");
-  scriviTesto(dir + "/b.mtx", "%%MatrixMarket matrix coordinate real symmetric\n4 4 2\n4 1 0.25\n1 1 1\n");
+  const TempDir tempDir("mmtest");
+  const std::string& dir = tempDir.path();
+  writeText(dir + "/a.mtx", "%%MatrixMarket matrix coordinate real general\n2 3 2\n1 3 1.5\n2 1 -2\n");
+  writeText(dir + "/b.mtx", "%%MatrixMarket matrix coordinate real symmetric\n4 4 2\n4 1 0.25\n1 1 1\n");
   Sparsa3A m;
   m.inizializza(dir + "/a.mtx", 2.0);
   m.sommaFast(dir + "/b.mtx", -4.0);
   m.sommaFast(dir + "/a.mtx", 1.0);
-  Eigen::MatrixXd atteso = Eigen::MatrixXd::Zero(4, 4);
-  atteso(0, 2) = 3 * 1.5;
-  atteso(1, 0) = 3 * -2.0;
-  atteso(3, 0) = atteso(0, 3) = -1.0;
-  atteso(0, 0) = -4.0;
+  Eigen::MatrixXd expected = Eigen::MatrixXd::Zero(4, 4);
+  expected(0, 2) = 3 * 1.5;
+  expected(1, 0) = 3 * -2.0;
+  expected(3, 0) = expected(0, 3) = -1.0;
+  expected(0, 0) = -4.0;
   EXPECT_EQ(m.rows(), 4);
   EXPECT_EQ(m.cols(), 4);
-  EXPECT_EQ((densa(m) - atteso).norm(), 0.0);
+  EXPECT_EQ((dense(m) - expected).norm(), 0.0);
 }
 
-struct FileGuasto {
-  const char* nome;
-  std::string testo;
-  int riga;             // line the message must name
-  const char* parola;   // word the message must contain
+struct BadFile {
+  const char* name;
+  std::string text;
+  int row;             // line the message must name
+  const char* word;   // word the message must contain
 };
 
 TEST(MatrixMarket, MalformedFilesNameFileAndLine) {
-  const CartellaTemporanea cartella("mmtest");
-  const std::string& dir = cartella.percorso();
-  const FileGuasto casi[] = {
+  const TempDir tempDir("mmtest");
+  const std::string& dir = tempDir.path();
+  const BadFile cases[] = {
       {"empty", "", 1, "header"},
       {"noheader", "3 3 1\n1 1 1\n", 1, "header"},
       {"shortheader", "%%MatrixMarket matrix coordinate real\n1 1 0\n", 1, "header"},
@@ -227,34 +227,34 @@ TEST(MatrixMarket, MalformedFilesNameFileAndLine) {
       {"longcomment", "%%MatrixMarket matrix coordinate real general\n%" + std::string(16 << 20, 'x') + "\n1 1 0\n", 2,
        "longer than 16 MiB"},
   };
-  for (const FileGuasto& c : casi) {
-    const std::string path = dir + "/" + c.nome + ".mtx";
-    scriviTesto(path, c.testo);
-    for (int via = 0; via < 2; ++via) {  // a fresh read and a sum onto a matrix
+  for (const BadFile& c : cases) {
+    const std::string path = dir + "/" + c.name + ".mtx";
+    writeText(path, c.text);
+    for (int route = 0; route < 2; ++route) {  // a fresh read and a sum onto a matrix
       Sparsa3A m;
       m.aggiungiElemento(1.0, 0, 0);
       try {
-        if (via == 0) m.inizializza(path, 1.0);
+        if (route == 0) m.inizializza(path, 1.0);
         else m.sommaFast(path, 1.0);
-        ADD_FAILURE() << c.nome << ": accepted";
+        ADD_FAILURE() << c.name << ": accepted";
       } catch (const InputError& e) {
         const std::string msg = e.what();
         EXPECT_NE(msg.find(path), std::string::npos) << msg;
-        EXPECT_NE(msg.find("line " + std::to_string(c.riga) + ":"), std::string::npos) << msg;
-        EXPECT_NE(msg.find(c.parola), std::string::npos) << msg;
-        EXPECT_EQ(m.nnz(), 0) << c.nome << ": a failed read leaves a matrix behind";
+        EXPECT_NE(msg.find("line " + std::to_string(c.row) + ":"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(c.word), std::string::npos) << msg;
+        EXPECT_EQ(m.nnz(), 0) << c.name << ": a failed read leaves a matrix behind";
       }
     }
   }
-  const std::string assente = dir + "/missing.mtx";
+  const std::string missingPath = dir + "/missing.mtx";
   Sparsa3A m;
   try {
-    m.inizializza(assente, 1.0);
+    m.inizializza(missingPath, 1.0);
     ADD_FAILURE() << "missing file accepted";
   } catch (const InputError& e) {
-    EXPECT_NE(std::string(e.what()).find(assente), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(missingPath), std::string::npos) << e.what();
   }
-  EXPECT_THROW(leggiForma(assente), InputError);
+  EXPECT_THROW(readShape(missingPath), InputError);
   EXPECT_THROW(m.scrivi(dir + "/no/such/dir/x.mtx"), InputError);
 }
 

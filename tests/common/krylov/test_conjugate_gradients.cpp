@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(Vettori, OperationsMatchEigen) {
+TEST(VectorOperations, OperationsMatchEigen) {
   const int n = 37;
   Eigen::VectorXd a = Eigen::VectorXd::Random(n), b = Eigen::VectorXd::Random(n);
   const Eigen::VectorXd a0 = a, b0 = b;
@@ -22,7 +22,7 @@ TEST(Vettori, OperationsMatchEigen) {
 }
 
 // A symmetric, indefinite sparse matrix with its dense twin.
-void simmetrica(Sparsa3A& m, Eigen::MatrixXd& d, int n) {
+void randomSymmetric(Sparsa3A& m, Eigen::MatrixXd& d, int n) {
   std::mt19937 gen(42);
   std::uniform_int_distribution<int> idx(0, n - 1);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
@@ -37,41 +37,41 @@ void simmetrica(Sparsa3A& m, Eigen::MatrixXd& d, int n) {
       d(j, i) += v;
     }
   }
-  m.dimensiona(n, n);
+  m.setShape(n, n);
 }
 
 TEST(ConjugateGradients, SquaredShiftedSystemMatchesDenseSolve) {
   const int n = 150;
   Sparsa3A m;
   Eigen::MatrixXd d;
-  simmetrica(m, d, n);
+  randomSymmetric(m, d, n);
   m.trasforma(1.0, -0.3);  // the solve acts on the shifted operator, as the resolvent does
   const Eigen::MatrixXd a = d - 0.3 * Eigen::MatrixXd::Identity(n, n);
   const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
   for (double s : {0.5, 1e-2}) {
     const Eigen::MatrixXd k = a * a + s * Eigen::MatrixXd::Identity(n, n);
-    const Eigen::VectorXd atteso = k.ldlt().solve(r);
+    const Eigen::VectorXd expected = k.ldlt().solve(r);
     Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
     const int it = m.solveCGSym2menoImag(x.data(), r.data(), s, 1e-12, 10 * n, x.data());
     EXPECT_GT(it, 0);
     EXPECT_LE((r - k * x).norm(), 1e-12 * r.norm() * 1.01) << s;
-    EXPECT_LT((x - atteso).norm(), 1e-8 * atteso.norm()) << s;
+    EXPECT_LT((x - expected).norm(), 1e-8 * expected.norm()) << s;
 
     // Warm start from the answer: nothing to do. From a nearby point: fewer steps.
     Eigen::VectorXd y = Eigen::VectorXd::Zero(n);
     EXPECT_EQ(m.solveCGSym2menoImag(y.data(), r.data(), s, 1e-6, 10 * n, x.data()), 0);
     EXPECT_EQ(y, x);
-    Eigen::VectorXd z = atteso + 1e-5 * Eigen::VectorXd::Random(n);
-    const int caldo = m.solveCGSym2menoImag(z.data(), r.data(), s, 1e-12, 10 * n, z.data());
-    EXPECT_LT(caldo, it);
-    EXPECT_LT((z - atteso).norm(), 1e-8 * atteso.norm()) << s;
+    Eigen::VectorXd z = expected + 1e-5 * Eigen::VectorXd::Random(n);
+    const int warmSteps = m.solveCGSym2menoImag(z.data(), r.data(), s, 1e-12, 10 * n, z.data());
+    EXPECT_LT(warmSteps, it);
+    EXPECT_LT((z - expected).norm(), 1e-8 * expected.norm()) << s;
   }
   Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
-  double residuo = 0.0;
-  EXPECT_EQ(m.solveCGSym2menoImag(x.data(), r.data(), 0.5, 1e-12, 3, x.data(), &residuo), 3) << "iteration cap";
+  double residual = 0.0;
+  EXPECT_EQ(m.solveCGSym2menoImag(x.data(), r.data(), 0.5, 1e-12, 3, x.data(), &residual), 3) << "iteration cap";
   const Eigen::MatrixXd k = a * a + 0.5 * Eigen::MatrixXd::Identity(n, n);
-  EXPECT_GT(residuo, 1e-12);
-  EXPECT_NEAR(residuo, (r - k * x).norm() / r.norm(), 1e-10) << "the residual the caller is told";
+  EXPECT_GT(residual, 1e-12);
+  EXPECT_NEAR(residual, (r - k * x).norm() / r.norm(), 1e-10) << "the residual the caller is told";
 }
 
 // A tolerance no rounding can meet (a typing slip, 1e-200 for 1e-20): on a small
@@ -83,19 +83,19 @@ TEST(ConjugateGradients, ToleranceBelowRoundingGivesAFiniteAnswer) {
     for (double s : {1e-2, 1.6e-5}) {
       Sparsa3A m;
       Eigen::MatrixXd d;
-      simmetrica(m, d, n);
+      randomSymmetric(m, d, n);
       const double lambda = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(d).eigenvalues()(n / 2);
       m.trasforma(1.0, -lambda);  // at resonance with one level, as the resolvent often is
       const Eigen::MatrixXd a = d - lambda * Eigen::MatrixXd::Identity(n, n);
       const Eigen::MatrixXd k = a * a + s * Eigen::MatrixXd::Identity(n, n);
       const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
       Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
-      double residuo = 1.0;
-      m.solveCGSym2menoImag(x.data(), r.data(), s, 1e-200, 2000, x.data(), &residuo);
-      const Eigen::VectorXd atteso = k.ldlt().solve(r);
+      double residual = 1.0;
+      m.solveCGSym2menoImag(x.data(), r.data(), s, 1e-200, 2000, x.data(), &residual);
+      const Eigen::VectorXd expected = k.ldlt().solve(r);
       EXPECT_TRUE(x.allFinite()) << n << " " << s;
-      EXPECT_LT(residuo, 1e-10) << n << " " << s;
-      EXPECT_LT((x - atteso).norm(), 1e-8 * atteso.norm()) << n << " " << s;
+      EXPECT_LT(residual, 1e-10) << n << " " << s;
+      EXPECT_LT((x - expected).norm(), 1e-8 * expected.norm()) << n << " " << s;
     }
 }
 
@@ -116,7 +116,7 @@ TEST(ConjugateGradients, SquaredShiftedSystemOnAllThreads) {
         m.aggiungiElemento(v, i + d, i);
       }
   }
-  m.dimensiona(n, n);
+  m.setShape(n, n);
   const double s = 0.5;
   const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
   Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
@@ -137,7 +137,7 @@ TEST(ConjugateGradients, PositiveDefiniteOperatorMatchesDenseSolve) {
   const int n = 120;
   Sparsa3A m;
   Eigen::MatrixXd d;
-  simmetrica(m, d, n);
+  randomSymmetric(m, d, n);
   m.gohersch();
   const double g = m.goherschMin();
   m.trasforma(1.0, 0.1 - g);  // lowest eigenvalue above 0.1

@@ -12,14 +12,14 @@
 namespace {
 
 // A dense symmetric operator, or a block-diagonal one made of dense blocks.
-class OperatoreDenso : public MatriceSparsa {
+class DenseOperator : public MatriceSparsa {
 public:
-  explicit OperatoreDenso(std::vector<Eigen::MatrixXd> blocchi) : blocchi_(std::move(blocchi)) {
-    for (const auto& b : blocchi_) dim += static_cast<int>(b.rows());
+  explicit DenseOperator(std::vector<Eigen::MatrixXd> blocks) : blocks_(std::move(blocks)) {
+    for (const auto& b : blocks_) dim += static_cast<int>(b.rows());
   }
   void Moltiplica(double* out, const double* in) override {
     long o = 0;
-    for (const auto& b : blocchi_) {
+    for (const auto& b : blocks_) {
       Eigen::Map<Eigen::VectorXd>(out + o, b.rows()) = b * Eigen::Map<const Eigen::VectorXd>(in + o, b.rows());
       o += b.rows();
     }
@@ -29,25 +29,25 @@ public:
   void copiasu(MatriceSparsa*&) override {}
 
   // Eigenvalues and squared projections of v / |v| on the eigenvectors.
-  void spettro(const std::vector<double>& v, std::vector<double>& e, std::vector<double>& peso) const {
-    const double norma2 = Eigen::Map<const Eigen::VectorXd>(v.data(), dim).squaredNorm();
+  void spectrum(const std::vector<double>& v, std::vector<double>& e, std::vector<double>& peso) const {
+    const double norm2 = Eigen::Map<const Eigen::VectorXd>(v.data(), dim).squaredNorm();
     long o = 0;
-    for (const auto& b : blocchi_) {
+    for (const auto& b : blocks_) {
       Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(b);
       const Eigen::VectorXd c = es.eigenvectors().transpose() * Eigen::Map<const Eigen::VectorXd>(v.data() + o, b.rows());
       for (long f = 0; f < b.rows(); ++f) {
         e.push_back(es.eigenvalues()(f));
-        peso.push_back(c(f) * c(f) / norma2);
+        peso.push_back(c(f) * c(f) / norm2);
       }
       o += b.rows();
     }
   }
 
 private:
-  std::vector<Eigen::MatrixXd> blocchi_;
+  std::vector<Eigen::MatrixXd> blocks_;
 };
 
-Eigen::MatrixXd simmetricaCasuale(int n, std::mt19937& gen) {
+Eigen::MatrixXd randomSymmetric(int n, std::mt19937& gen) {
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   Eigen::MatrixXd a(n, n);
   for (int j = 0; j < n; ++j)
@@ -55,20 +55,20 @@ Eigen::MatrixXd simmetricaCasuale(int n, std::mt19937& gen) {
   return a;
 }
 
-std::vector<double> vettoreCasuale(int n, std::mt19937& gen) {
+std::vector<double> randomVector(int n, std::mt19937& gen) {
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   std::vector<double> v(n);
   for (double& x : v) x = u(gen);
   return v;
 }
 
-double lorentziane(const std::vector<double>& e, const std::vector<double>& peso, double w, double eps) {
+double lorentzians(const std::vector<double>& e, const std::vector<double>& peso, double w, double eps) {
   double s = 0.0;
   for (std::size_t f = 0; f < e.size(); ++f) s += peso[f] * eps / ((w - e[f]) * (w - e[f]) + eps * eps);
   return s;
 }
 
-constexpr int kPassi = 250;
+constexpr int kSteps = 250;
 
 }  // namespace
 
@@ -77,29 +77,29 @@ constexpr int kPassi = 250;
 TEST(LanczosSteps, ReproducesDenseSpectrumUpToTheStepCount) {
   for (int dim : {50, 250}) {
     std::mt19937 gen(dim);
-    OperatoreDenso H({simmetricaCasuale(dim, gen)});
-    const std::vector<double> v = vettoreCasuale(dim, gen);
+    DenseOperator H({randomSymmetric(dim, gen)});
+    const std::vector<double> v = randomVector(dim, gen);
     std::vector<double> e, peso;
-    H.spettro(v, e, peso);
+    H.spectrum(v, e, peso);
 
     LanczosSteps steps;
-    steps.setMatrice(&H, kPassi);
+    steps.setMatrice(&H, kSteps);
     steps.setNoOldDiags();
-    steps.passeggia(0, kPassi, v.data(), 0);
-    ASSERT_EQ(steps.alpha.size(), static_cast<std::size_t>(kPassi));
-    ASSERT_EQ(steps.beta.size(), static_cast<std::size_t>(kPassi));
+    steps.passeggia(0, kSteps, v.data(), 0);
+    ASSERT_EQ(steps.alpha.size(), static_cast<std::size_t>(kSteps));
+    ASSERT_EQ(steps.beta.size(), static_cast<std::size_t>(kSteps));
     EXPECT_EQ(steps.beta[dim - 1], 0.0) << dim;
-    for (int j = dim; j < kPassi; ++j) ASSERT_TRUE(steps.alpha[j] == 0.0 && steps.beta[j] == 0.0) << dim << " " << j;
+    for (int j = dim; j < kSteps; ++j) ASSERT_TRUE(steps.alpha[j] == 0.0 && steps.beta[j] == 0.0) << dim << " " << j;
 
     const double lo = e.front() - 1.0, hi = e.back() + 1.0;
-    double peggiore = 0.0;
+    double worst = 0.0;
     for (double eps : {0.02, 0.3})
       for (double w = lo; w <= hi; w += (hi - lo) / 2000) {
-        const double atteso = lorentziane(e, peso, w, eps);
-        const double ottenuto = recscal(steps.alpha.data(), steps.beta.data(), kPassi, w, eps);
-        peggiore = std::max(peggiore, std::fabs(ottenuto - atteso) / atteso);
+        const double expected = lorentzians(e, peso, w, eps);
+        const double actual = recscal(steps.alpha.data(), steps.beta.data(), kSteps, w, eps);
+        worst = std::max(worst, std::fabs(actual - expected) / expected);
       }
-    EXPECT_LT(peggiore, 1e-10) << dim;
+    EXPECT_LT(worst, 1e-10) << dim;
   }
 }
 
@@ -109,20 +109,20 @@ TEST(LanczosSteps, ReproducesDenseSpectrumUpToTheStepCount) {
 TEST(LanczosSteps, ChainClosesOnAnInvariantSubspace) {
   for (int dim : {120, 400}) {
     std::mt19937 gen(3 + dim);
-    OperatoreDenso H({simmetricaCasuale(7, gen), simmetricaCasuale(dim - 7, gen)});
-    std::vector<double> v = vettoreCasuale(dim, gen);
+    DenseOperator H({randomSymmetric(7, gen), randomSymmetric(dim - 7, gen)});
+    std::vector<double> v = randomVector(dim, gen);
     std::fill(v.begin() + 7, v.end(), 0.0);
     std::vector<double> e, peso;
-    H.spettro(v, e, peso);
+    H.spectrum(v, e, peso);
 
     LanczosSteps steps;
-    steps.setMatrice(&H, kPassi);
-    steps.passeggia(0, kPassi, v.data(), 0);
+    steps.setMatrice(&H, kSteps);
+    steps.passeggia(0, kSteps, v.data(), 0);
     EXPECT_EQ(steps.beta[6], 0.0) << dim;
-    for (int j = 7; j < kPassi; ++j) ASSERT_TRUE(steps.alpha[j] == 0.0 && steps.beta[j] == 0.0) << dim << " " << j;
+    for (int j = 7; j < kSteps; ++j) ASSERT_TRUE(steps.alpha[j] == 0.0 && steps.beta[j] == 0.0) << dim << " " << j;
     for (double w = e.front() - 1; w <= e.back() + 1; w += 0.01) {
-      const double atteso = lorentziane(e, peso, w, 0.05);
-      EXPECT_NEAR(recscal(steps.alpha.data(), steps.beta.data(), kPassi, w, 0.05), atteso, 1e-10 * atteso);
+      const double expected = lorentzians(e, peso, w, 0.05);
+      EXPECT_NEAR(recscal(steps.alpha.data(), steps.beta.data(), kSteps, w, 0.05), expected, 1e-10 * expected);
     }
   }
 }
@@ -130,14 +130,14 @@ TEST(LanczosSteps, ChainClosesOnAnInvariantSubspace) {
 TEST(LanczosSteps, ZeroStartVectorGivesZeroChain) {
   for (int dim : {30, 500}) {
     std::mt19937 gen(dim);
-    OperatoreDenso H({simmetricaCasuale(dim, gen)});
+    DenseOperator H({randomSymmetric(dim, gen)});
     const std::vector<double> zero(dim, 0.0);
     LanczosSteps steps;
-    steps.setMatrice(&H, kPassi);
-    steps.passeggia(0, kPassi, zero.data(), 0);
-    ASSERT_EQ(steps.alpha.size(), static_cast<std::size_t>(kPassi));
-    EXPECT_EQ(std::count(steps.alpha.begin(), steps.alpha.end(), 0.0), kPassi);
-    EXPECT_EQ(std::count(steps.beta.begin(), steps.beta.end(), 0.0), kPassi);
+    steps.setMatrice(&H, kSteps);
+    steps.passeggia(0, kSteps, zero.data(), 0);
+    ASSERT_EQ(steps.alpha.size(), static_cast<std::size_t>(kSteps));
+    EXPECT_EQ(std::count(steps.alpha.begin(), steps.alpha.end(), 0.0), kSteps);
+    EXPECT_EQ(std::count(steps.beta.begin(), steps.beta.end(), 0.0), kSteps);
   }
 }
 
@@ -146,40 +146,40 @@ TEST(LanczosSteps, ZeroStartVectorGivesZeroChain) {
 // and its area (pi for a normalised start vector) follow the dense computation.
 TEST(LanczosSteps, LargeDimensionKeepsPeaksAndArea) {
   std::mt19937 gen(11);
-  std::vector<Eigen::MatrixXd> blocchi;
+  std::vector<Eigen::MatrixXd> blocks;
   for (int b = 0; b < 100; ++b) {
-    Eigen::MatrixXd m = simmetricaCasuale(30, gen);
+    Eigen::MatrixXd m = randomSymmetric(30, gen);
     m.diagonal().array() += 0.1 * b;
-    blocchi.push_back(m);
+    blocks.push_back(m);
   }
-  OperatoreDenso H(blocchi);
+  DenseOperator H(blocks);
   ASSERT_EQ(H.dim, 3000);
-  std::vector<double> v = vettoreCasuale(H.dim, gen);
+  std::vector<double> v = randomVector(H.dim, gen);
   for (int i = 0; i < 30; ++i) v[1500 + i] *= 20.0;  // one block dominates: a clear peak
   std::vector<double> e, peso;
-  H.spettro(v, e, peso);
+  H.spectrum(v, e, peso);
   const double lo = *std::min_element(e.begin(), e.end()) - 40.0;
   const double hi = *std::max_element(e.begin(), e.end()) + 40.0;
 
   LanczosSteps steps;
-  steps.setMatrice(&H, kPassi);
-  steps.passeggia(0, kPassi, v.data(), 0);
+  steps.setMatrice(&H, kSteps);
+  steps.passeggia(0, kSteps, v.data(), 0);
 
   const double eps = 0.5, dw = 0.005;
-  double area = 0.0, areaDensa = 0.0, massimo = 0.0, peggiore = 0.0, wMax = 0.0, wMaxDenso = 0.0, max2 = 0.0;
+  double area = 0.0, denseArea = 0.0, peak = 0.0, worst = 0.0, wMax = 0.0, wMaxDense = 0.0, max2 = 0.0;
   for (double w = lo; w <= hi; w += dw) {
-    const double s = recscal(steps.alpha.data(), steps.beta.data(), kPassi, w, eps);
-    const double d = lorentziane(e, peso, w, eps);
+    const double s = recscal(steps.alpha.data(), steps.beta.data(), kSteps, w, eps);
+    const double d = lorentzians(e, peso, w, eps);
     area += s * dw;
-    areaDensa += d * dw;
-    if (s > massimo) massimo = s, wMax = w;
-    if (d > max2) max2 = d, wMaxDenso = w;
-    peggiore = std::max(peggiore, std::fabs(s - d));
+    denseArea += d * dw;
+    if (s > peak) peak = s, wMax = w;
+    if (d > max2) max2 = d, wMaxDense = w;
+    worst = std::max(worst, std::fabs(s - d));
   }
-  EXPECT_LT(peggiore, 1e-8 * max2);
-  EXPECT_NEAR(wMax, wMaxDenso, dw / 2);
-  EXPECT_NEAR(area, areaDensa, 1e-8 * areaDensa);
-  EXPECT_NEAR(areaDensa, M_PI, 0.02);  // tails beyond the range are cut
+  EXPECT_LT(worst, 1e-8 * max2);
+  EXPECT_NEAR(wMax, wMaxDense, dw / 2);
+  EXPECT_NEAR(area, denseArea, 1e-8 * denseArea);
+  EXPECT_NEAR(denseArea, M_PI, 0.02);  // tails beyond the range are cut
 }
 
 // Several chains walked together give the numbers of separate walks, a zero start
@@ -187,21 +187,21 @@ TEST(LanczosSteps, LargeDimensionKeepsPeaksAndArea) {
 TEST(LanczosSteps, BlockWalkEqualsSeparateChains) {
   for (int dim : {40, 600}) {
     std::mt19937 gen(5 * dim);
-    OperatoreDenso H({simmetricaCasuale(dim, gen)});
-    const std::vector<std::vector<double>> v = {vettoreCasuale(dim, gen), std::vector<double>(dim, 0.0),
-                                                vettoreCasuale(dim, gen)};
-    const double* inizi[3] = {v[0].data(), v[1].data(), v[2].data()};
-    LanczosSteps blocco;
-    blocco.setMatrice(&H, kPassi);
-    blocco.passeggiaBlocco(kPassi, 3, inizi);
-    ASSERT_EQ(blocco.alpha.size(), 3u * kPassi);
+    DenseOperator H({randomSymmetric(dim, gen)});
+    const std::vector<std::vector<double>> v = {randomVector(dim, gen), std::vector<double>(dim, 0.0),
+                                                randomVector(dim, gen)};
+    const double* starts[3] = {v[0].data(), v[1].data(), v[2].data()};
+    LanczosSteps block;
+    block.setMatrice(&H, kSteps);
+    block.walkBlock(kSteps, 3, starts);
+    ASSERT_EQ(block.alpha.size(), 3u * kSteps);
     for (int c = 0; c < 3; ++c) {
-      LanczosSteps singola;
-      singola.setMatrice(&H, kPassi);
-      singola.passeggia(0, kPassi, inizi[c], 0);
-      EXPECT_TRUE(std::equal(singola.alpha.begin(), singola.alpha.end(), blocco.alphaCatena(c))) << dim << " " << c;
-      EXPECT_TRUE(std::equal(singola.beta.begin(), singola.beta.end(), blocco.betaCatena(c))) << dim << " " << c;
+      LanczosSteps single;
+      single.setMatrice(&H, kSteps);
+      single.passeggia(0, kSteps, starts[c], 0);
+      EXPECT_TRUE(std::equal(single.alpha.begin(), single.alpha.end(), block.chainAlpha(c))) << dim << " " << c;
+      EXPECT_TRUE(std::equal(single.beta.begin(), single.beta.end(), block.chainBeta(c))) << dim << " " << c;
     }
-    EXPECT_NE(blocco.alphaCatena(0)[0], 0.0);
+    EXPECT_NE(block.chainAlpha(0)[0], 0.0);
   }
 }

@@ -11,24 +11,24 @@
 namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Caso {
-  const char* nome;
+struct Case {
+  const char* name;
   std::vector<double> alpha, beta;
-  double wr, wi, atteso;
+  double wr, wi, expected;
 };
 }  // namespace
 
 TEST(recscal, HandWorkedCases) {
-  const std::vector<Caso> casi = {
+  const std::vector<Case> cases = {
       {"one level at the centre is 1/wi, beta unread", {0.0}, {kNaN}, 0.0, 0.1, 10.0},
       {"one level off centre", {1.0}, {123.0}, 0.0, 1.0, 0.5},
       {"decoupled second level", {1.0, 7.0}, {0.0, 5.0}, 0.0, 1.0, 0.5},
       {"two coupled levels", {0.0, 0.0}, {1.0, kNaN}, 0.0, 0.1, 1.0 / 10.1},
   };
-  for (const Caso& c : casi)
+  for (const Case& c : cases)
     EXPECT_NEAR(recscal(c.alpha.data(), c.beta.data(), static_cast<int>(c.alpha.size()), c.wr, c.wi),
-                c.atteso, 1e-14 * c.atteso)
-        << c.nome;
+                c.expected, 1e-14 * c.expected)
+        << c.name;
 }
 
 TEST(recscal, NonPositiveLengthIsNotANumber) {
@@ -60,13 +60,13 @@ TEST(recscal, MatchesLorentziansOfTheTridiagonalMatrix) {
 
   const double wi = 0.05;
   for (double wr = -5.0; wr <= 5.0; wr += 0.013) {
-    double atteso = 0.0;
+    double expected = 0.0;
     for (int f = 0; f < n; ++f) {
       const double c = es.eigenvectors()(0, f);
       const double d = wr - es.eigenvalues()(f);
-      atteso += c * c * wi / (d * d + wi * wi);
+      expected += c * c * wi / (d * d + wi * wi);
     }
-    EXPECT_NEAR(recscal(alpha.data(), beta.data(), n, wr, wi), atteso, 1e-11 * atteso) << wr;
+    EXPECT_NEAR(recscal(alpha.data(), beta.data(), n, wr, wi), expected, 1e-11 * expected) << wr;
     EXPECT_EQ(recscal(alpha.data(), flipped.data(), n, wr, wi), recscal(alpha.data(), beta.data(), n, wr, wi));
   }
 }

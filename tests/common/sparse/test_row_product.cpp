@@ -12,10 +12,10 @@ namespace {
 
 // Compressed rows (sorted columns) of an n x n pattern: the diagonal plus the
 // entries `extra(i)` lists for row i.
-struct Schema {
+struct Pattern {
   std::vector<long> ptr{0};
   std::vector<int> col;
-  Schema(long n, const std::function<std::vector<long>(long)>& extra) {
+  Pattern(long n, const std::function<std::vector<long>(long)>& extra) {
     for (long i = 0; i < n; ++i) {
       std::vector<long> c = extra(i);
       c.push_back(i);
@@ -25,17 +25,17 @@ struct Schema {
       ptr.push_back(long(col.size()));
     }
   }
-  long anticipo() const { return anticipoVettore(ptr.data(), col.data(), long(ptr.size()) - 1); }
+  long lookahead() const { return prefetchDistance(ptr.data(), col.data(), long(ptr.size()) - 1); }
 };
 
-TEST(AnticipoVettore, CoversTheScatteredEntriesAndIgnoresDiagonalsAndStrays) {
+TEST(PrefetchDistance, CoversTheScatteredEntriesAndIgnoresDiagonalsAndStrays) {
   const long n = 60000;
-  struct Caso {
-    const char* nome;
+  struct Case {
+    const char* name;
     std::function<std::vector<long>(long)> extra;
-    long atteso;
+    long expected;
   };
-  const std::vector<Caso> casi = {
+  const std::vector<Case> cases = {
       {"band only", [](long i) { return std::vector<long>{i - 2, i - 1, i + 1, i + 2}; }, 0},
       // A coupling block 5000 rows off: its entries continue diagonals.
       {"diagonal block", [](long i) { return std::vector<long>{i + 4999, i + 5000, i + 5001}; }, 0},
@@ -55,7 +55,7 @@ TEST(AnticipoVettore, CoversTheScatteredEntriesAndIgnoresDiagonalsAndStrays) {
       {"scattered beyond reach", [](long i) { return i % 3 ? std::vector<long>{} : std::vector<long>{i + 40000}; }, 0},
       {"scattered near the diagonal", [](long i) { return i % 3 ? std::vector<long>{} : std::vector<long>{i + 50}; }, 0},
   };
-  for (const Caso& c : casi) EXPECT_EQ(Schema(n, c.extra).anticipo(), c.atteso) << c.nome;
+  for (const Case& c : cases) EXPECT_EQ(Pattern(n, c.extra).lookahead(), c.expected) << c.name;
 }
 
 }  // namespace

@@ -12,21 +12,21 @@
 
 namespace {
 
-constexpr long kColonne = 64;
+constexpr long kCols = 64;
 
-struct Righe {
+struct Rows {
   std::vector<int> col;
   std::vector<double> val;
   std::vector<long> ptr{0};
 };
 
 // Rows of lengths 0 .. 13 (every remainder of the groups of four), random columns.
-Righe righe(std::mt19937& g) {
-  std::uniform_int_distribution<int> c(0, kColonne - 1);
+Rows randomRows(std::mt19937& g) {
+  std::uniform_int_distribution<int> c(0, kCols - 1);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
-  Righe r;
-  for (int lunghezza = 0; lunghezza <= 13; ++lunghezza) {
-    for (int k = 0; k < lunghezza; ++k) {
+  Rows r;
+  for (int length = 0; length <= 13; ++length) {
+    for (int k = 0; k < length; ++k) {
       r.col.push_back(c(g));
       r.val.push_back(u(g));
     }
@@ -36,36 +36,36 @@ Righe righe(std::mt19937& g) {
 }
 
 template <int NV, int S>
-void confronta(const Righe& r, const std::vector<double>& x) {
+void compareKernels(const Rows& r, const std::vector<double>& x) {
   for (std::size_t i = 0; i + 1 < r.ptr.size(); ++i) {
-    double vettore[NV], scalare[NV];
-    sommeRigaIntrecciata<NV, S>(r.col.data(), r.val.data(), r.ptr[i], r.ptr[i + 1], x.data(), vettore);
-    somme_riga::scalareIntrecciata<NV, S>(r.col.data(), r.val.data(), r.ptr[i], r.ptr[i + 1], x.data(), scalare);
-    EXPECT_EQ(0, std::memcmp(vettore, scalare, sizeof vettore)) << "NV " << NV << " S " << S << " row " << i;
+    double vectorForm[NV], scalare[NV];
+    rowSumsInterleaved<NV, S>(r.col.data(), r.val.data(), r.ptr[i], r.ptr[i + 1], x.data(), vectorForm);
+    row_sums::scalarInterleaved<NV, S>(r.col.data(), r.val.data(), r.ptr[i], r.ptr[i + 1], x.data(), scalare);
+    EXPECT_EQ(0, std::memcmp(vectorForm, scalare, sizeof vectorForm)) << "NV " << NV << " S " << S << " row " << i;
     // Each lane is the single-vector kernel on that vector.
-    std::vector<double> solo(kColonne);
+    std::vector<double> alone(kCols);
     for (int c = 0; c < NV; ++c) {
-      for (long j = 0; j < kColonne; ++j) solo[j] = x[j * S + c];
-      const double s = sommeRiga(r.col.data(), r.val.data(), r.ptr[i], r.ptr[i + 1], solo.data());
-      EXPECT_EQ(0, std::memcmp(&s, &vettore[c], sizeof s)) << "NV " << NV << " S " << S << " row " << i;
+      for (long j = 0; j < kCols; ++j) alone[j] = x[j * S + c];
+      const double s = rowSum(r.col.data(), r.val.data(), r.ptr[i], r.ptr[i + 1], alone.data());
+      EXPECT_EQ(0, std::memcmp(&s, &vectorForm[c], sizeof s)) << "NV " << NV << " S " << S << " row " << i;
     }
   }
 }
 
 }  // namespace
 
-TEST(SommeRiga, VectorKernelsGiveTheBitsOfTheScalarLoop) {
+TEST(RowSums, VectorKernelsGiveTheBitsOfTheScalarLoop) {
 #if defined(XMULTIPLET_WITHOUT_AVX512)
   if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 and FMA here";
 #endif
   std::mt19937 g(17);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
-  const Righe r = righe(g);
-  std::vector<double> x(kColonne * 8);
+  const Rows r = randomRows(g);
+  std::vector<double> x(kCols * 8);
   for (double& v : x) v = u(g);
-  confronta<2, 2>(r, x);
-  confronta<3, 4>(r, x);
-  confronta<4, 4>(r, x);
-  confronta<5, 8>(r, x);
-  confronta<8, 8>(r, x);
+  compareKernels<2, 2>(r, x);
+  compareKernels<3, 4>(r, x);
+  compareKernels<4, 4>(r, x);
+  compareKernels<5, 8>(r, x);
+  compareKernels<8, 8>(r, x);
 }

@@ -14,51 +14,51 @@ namespace {
 
 // A random sparse matrix with repeated positions (which add) and a trailing empty
 // row and column; `d` receives the same matrix dense.
-void casuale(Sparsa3A& m, Eigen::MatrixXd& d, int rows, int cols, int voci, unsigned seme, bool simmetrica) {
-  std::mt19937 gen(seme);
+void randomMatrix(Sparsa3A& m, Eigen::MatrixXd& d, int rows, int cols, int entries, unsigned seed, bool symmetric) {
+  std::mt19937 gen(seed);
   std::uniform_int_distribution<int> ri(0, rows - 2), ci(0, cols - 2);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   d = Eigen::MatrixXd::Zero(rows, cols);
-  for (int k = 0; k < voci; ++k) {
+  for (int k = 0; k < entries; ++k) {
     int i = ri(gen), j = ci(gen);
     double v = u(gen);
     m.aggiungiElemento(v, i, j);
     d(i, j) += v;
-    if (simmetrica && i != j) {
+    if (symmetric && i != j) {
       m.aggiungiElemento(v, j, i);
       d(j, i) += v;
     }
   }
-  m.dimensiona(rows, cols);
+  m.setShape(rows, cols);
 }
 
-Eigen::VectorXd prodotto(MatriceSparsa& m, const Eigen::VectorXd& x, long righe) {
-  Eigen::VectorXd y = Eigen::VectorXd::Constant(righe, 123.0);  // stale content is overwritten
+Eigen::VectorXd product(MatriceSparsa& m, const Eigen::VectorXd& x, long rows) {
+  Eigen::VectorXd y = Eigen::VectorXd::Constant(rows, 123.0);  // stale content is overwritten
   m.Moltiplica(y.data(), x.data());
   return y;
 }
 
 TEST(Sparsa3A, ProductMatchesDenseForRectangularMatrices) {
-  struct Caso {
-    int rows, cols, voci;
+  struct Case {
+    int rows, cols, entries;
   };
   // The last case is large enough for the product to run on several threads.
-  for (const Caso c : {Caso{7, 4, 12}, Caso{40, 90, 600}, Caso{3000, 2000, 120000}}) {
+  for (const Case c : {Case{7, 4, 12}, Case{40, 90, 600}, Case{3000, 2000, 120000}}) {
     Sparsa3A m;
     Eigen::MatrixXd d;
-    casuale(m, d, c.rows, c.cols, c.voci, unsigned(c.rows), false);
+    randomMatrix(m, d, c.rows, c.cols, c.entries, unsigned(c.rows), false);
     EXPECT_EQ(m.rows(), c.rows);
     EXPECT_EQ(m.cols(), c.cols);
     EXPECT_EQ(m.dim, std::max(c.rows, c.cols));
     const Eigen::VectorXd x = Eigen::VectorXd::Random(c.cols);
-    EXPECT_LT((prodotto(m, x, c.rows) - d * x).norm(), 1e-12 * (1.0 + (d * x).norm())) << c.rows;
+    EXPECT_LT((product(m, x, c.rows) - d * x).norm(), 1e-12 * (1.0 + (d * x).norm())) << c.rows;
   }
 }
 
 TEST(Sparsa3A, SharedCopyAppliesItsOwnScaleAndShift) {
   Sparsa3A m;
   Eigen::MatrixXd d;
-  casuale(m, d, 60, 45, 500, 11, false);
+  randomMatrix(m, d, 60, 45, 500, 11, false);
   const Eigen::VectorXd x = Eigen::VectorXd::Random(45);
   Eigen::MatrixXd eye = Eigen::MatrixXd::Identity(60, 45);
 
@@ -68,63 +68,63 @@ TEST(Sparsa3A, SharedCopyAppliesItsOwnScaleAndShift) {
   c->trasforma(1.0, 0.25);  // transformations compose
   auto* cs = static_cast<Sparsa3A*>(c);
   EXPECT_EQ(cs->values(), m.values()) << "the copy must share the coefficients";
-  EXPECT_LT((prodotto(*c, x, 60) - (-2.5 * d + 1.0 * eye) * x).norm(), 1e-12);
-  EXPECT_LT((prodotto(m, x, 60) - d * x).norm(), 1e-12) << "the original changed";
+  EXPECT_LT((product(*c, x, 60) - (-2.5 * d + 1.0 * eye) * x).norm(), 1e-12);
+  EXPECT_LT((product(m, x, 60) - d * x).norm(), 1e-12) << "the original changed";
 
   Sparsa3A v;
   v.inizializza(*cs);  // a copy of the copy keeps its transformation
   v.trasforma(2.0, 0.0);
-  EXPECT_LT((prodotto(v, x, 60) - 2.0 * (-2.5 * d + eye) * x).norm(), 1e-12);
-  EXPECT_LT((prodotto(*c, x, 60) - (-2.5 * d + eye) * x).norm(), 1e-12);
+  EXPECT_LT((product(v, x, 60) - 2.0 * (-2.5 * d + eye) * x).norm(), 1e-12);
+  EXPECT_LT((product(*c, x, 60) - (-2.5 * d + eye) * x).norm(), 1e-12);
   delete c;
 
   // Changing a shared copy's entries leaves the other holders alone.
   v.aggiungiElemento(10.0, 3, 4);
   Eigen::MatrixXd dv = 2.0 * (-2.5 * d + eye);
   dv(3, 4) += 10.0;
-  EXPECT_LT((prodotto(v, x, 60) - dv * x).norm(), 1e-12);
+  EXPECT_LT((product(v, x, 60) - dv * x).norm(), 1e-12);
   EXPECT_NE(v.values(), m.values());
-  EXPECT_LT((prodotto(m, x, 60) - d * x).norm(), 1e-12);
+  EXPECT_LT((product(m, x, 60) - d * x).norm(), 1e-12);
   for (long i : {0L, 3L, 59L})
-    for (long j : {0L, 4L, 44L}) EXPECT_DOUBLE_EQ(v.elemento(i, j), dv(i, j)) << i << "," << j;
+    for (long j : {0L, 4L, 44L}) EXPECT_DOUBLE_EQ(v.element(i, j), dv(i, j)) << i << "," << j;
 }
 
 // The block product equals separate dense products, vector by vector, with each
 // vector's factor, the operator's scale and shift, and the dot products, for
 // groups of every size up to eight (strides 2, 4 and 8 of the interleaved copy).
 TEST(Sparsa3A, BlockProductMatchesSeparateProducts) {
-  struct Caso {
-    int n, voci, nv;
+  struct Case {
+    int n, entries, nv;
   };
-  for (const Caso c : {Caso{50, 300, 1}, Caso{50, 300, 2}, Caso{50, 300, 3}, Caso{2500, 150000, 4},
-                       Caso{50, 300, 5}, Caso{2500, 150000, 6}, Caso{2500, 150000, 7}, Caso{2500, 150000, 8}}) {
+  for (const Case c : {Case{50, 300, 1}, Case{50, 300, 2}, Case{50, 300, 3}, Case{2500, 150000, 4},
+                       Case{50, 300, 5}, Case{2500, 150000, 6}, Case{2500, 150000, 7}, Case{2500, 150000, 8}}) {
     Sparsa3A m;
     Eigen::MatrixXd d;
-    casuale(m, d, c.n, c.n, c.voci, unsigned(c.nv), true);
+    randomMatrix(m, d, c.n, c.n, c.entries, unsigned(c.nv), true);
     m.trasforma(-1.5, 0.25);
-    const Eigen::MatrixXd atteso = -1.5 * d + 0.25 * Eigen::MatrixXd::Identity(c.n, c.n);
+    const Eigen::MatrixXd expected = -1.5 * d + 0.25 * Eigen::MatrixXd::Identity(c.n, c.n);
     const Eigen::MatrixXd X = Eigen::MatrixXd::Random(c.n, c.nv);
     Eigen::MatrixXd Y = Eigen::MatrixXd::Constant(c.n, c.nv, 99.0);
     std::vector<const double*> in(c.nv);
     std::vector<double*> out(c.nv);
-    std::vector<double> fattori(c.nv), dots(c.nv);
+    std::vector<double> factors(c.nv), dots(c.nv);
     for (int k = 0; k < c.nv; ++k) {
       in[k] = X.col(k).data();
       out[k] = Y.col(k).data();
-      fattori[k] = 0.5 + k;
+      factors[k] = 0.5 + k;
     }
-    m.MoltiplicaBlocco(out.data(), in.data(), fattori.data(), c.nv, dots.data());
+    m.multiplyBlock(out.data(), in.data(), factors.data(), c.nv, dots.data());
     for (int k = 0; k < c.nv; ++k) {
-      const Eigen::VectorXd y = fattori[k] * (atteso * X.col(k));
+      const Eigen::VectorXd y = factors[k] * (expected * X.col(k));
       EXPECT_LT((Y.col(k) - y).norm(), 1e-12 * (1.0 + y.norm())) << c.n << " vector " << k;
       EXPECT_NEAR(dots[k], X.col(k).dot(y), 1e-11 * (1.0 + std::abs(X.col(k).dot(y)))) << c.n << " vector " << k;
       // Alone, the vector gets the same bits as in the group, its dot product
       // too.
-      std::vector<double> solo(c.n);
-      double* o = solo.data();
+      std::vector<double> alone(c.n);
+      double* o = alone.data();
       double dot = 0.0;
-      m.MoltiplicaBlocco(&o, &in[k], &fattori[k], 1, &dot);
-      EXPECT_EQ(0, std::memcmp(solo.data(), out[k], c.n * sizeof(double))) << c.n << " vector " << k;
+      m.multiplyBlock(&o, &in[k], &factors[k], 1, &dot);
+      EXPECT_EQ(0, std::memcmp(alone.data(), out[k], c.n * sizeof(double))) << c.n << " vector " << k;
       EXPECT_EQ(0, std::memcmp(&dot, &dots[k], sizeof dot)) << c.n << " vector " << k;
     }
   }
@@ -133,32 +133,32 @@ TEST(Sparsa3A, BlockProductMatchesSeparateProducts) {
 TEST(Sparsa3A, TransposeExchangesRowsAndColumns) {
   Sparsa3A m;
   Eigen::MatrixXd d;
-  casuale(m, d, 30, 70, 400, 5, false);
-  Sparsa3A copia;
-  copia.inizializza(m);
+  randomMatrix(m, d, 30, 70, 400, 5, false);
+  Sparsa3A copy;
+  copy.inizializza(m);
   m.transpose();
   EXPECT_EQ(m.rows(), 70);
   EXPECT_EQ(m.cols(), 30);
   EXPECT_EQ(m.dim, 70);
   const Eigen::VectorXd x = Eigen::VectorXd::Random(30);
-  EXPECT_LT((prodotto(m, x, 70) - d.transpose() * x).norm(), 1e-12);
-  EXPECT_EQ(copia.rows(), 30) << "a copy shares coefficients but not the transposition";
+  EXPECT_LT((product(m, x, 70) - d.transpose() * x).norm(), 1e-12);
+  EXPECT_EQ(copy.rows(), 30) << "a copy shares coefficients but not the transposition";
   const Eigen::VectorXd y = Eigen::VectorXd::Random(70);
-  EXPECT_LT((prodotto(copia, y, 30) - d * y).norm(), 1e-12);
+  EXPECT_LT((product(copy, y, 30) - d * y).norm(), 1e-12);
 }
 
 TEST(Sparsa3A, GershgorinBoundsEncloseTheSpectrum) {
   Sparsa3A m;
   Eigen::MatrixXd d;
-  casuale(m, d, 80, 80, 700, 3, true);
+  randomMatrix(m, d, 80, 80, 700, 3, true);
   for (int k = 0; k < 79; ++k) {  // a diagonal, so the bound is not trivially wide
     m.aggiungiElemento(0.1 * k, k, k);
     d(k, k) += 0.1 * k;
   }
-  struct Caso {
+  struct Case {
     double a, b;
   };
-  for (const Caso c : {Caso{1.0, 0.0}, Caso{-3.0, 2.0}, Caso{0.5, -7.0}}) {
+  for (const Case c : {Case{1.0, 0.0}, Case{-3.0, 2.0}, Case{0.5, -7.0}}) {
     Sparsa3A t;
     t.inizializza(m);
     t.trasforma(c.a, c.b);
@@ -180,8 +180,8 @@ TEST(Sparsa3A, ClearingAndReuse) {
   m.aggiungiElemento(1.0, 4, 2);
   m.aggiungiElemento(2.0, 4, 2);
   EXPECT_EQ(m.nnz(), 1);
-  EXPECT_EQ(m.elemento(4, 2), 3.0);
-  EXPECT_THROW(m.dimensiona(3, 3), std::invalid_argument);
+  EXPECT_EQ(m.element(4, 2), 3.0);
+  EXPECT_THROW(m.setShape(3, 3), std::invalid_argument);
   m.pulisci();
   EXPECT_EQ(m.rows(), 0);
   EXPECT_EQ(m.nnz(), 0);
@@ -189,7 +189,7 @@ TEST(Sparsa3A, ClearingAndReuse) {
   m.aggiungiElemento(5.0, 0, 1);
   EXPECT_EQ(m.rows(), 1);
   EXPECT_EQ(m.cols(), 2);
-  EXPECT_EQ(m.elemento(0, 1), 5.0);
+  EXPECT_EQ(m.element(0, 1), 5.0);
 }
 
 }  // namespace
@@ -200,22 +200,22 @@ TEST(Sparsa3A, ClearingAndReuse) {
 TEST(Sparsa3A, BlockProductRepeatsBitForBitOnFourThreads) {
   Sparsa3A m;
   Eigen::MatrixXd d;
-  casuale(m, d, 3000, 3000, 200000, 11, true);  // above the size where products use threads
+  randomMatrix(m, d, 3000, 3000, 200000, 11, true);  // above the size where products use threads
   const Eigen::MatrixXd X = Eigen::MatrixXd::Random(3000, 3);
-  Eigen::MatrixXd Y(3000, 3), serie(3000, 3);
+  Eigen::MatrixXd Y(3000, 3), oneThread(3000, 3);
   const double* in[3] = {X.col(0).data(), X.col(1).data(), X.col(2).data()};
   double* out[3] = {Y.col(0).data(), Y.col(1).data(), Y.col(2).data()};
-  double* outSerie[3] = {serie.col(0).data(), serie.col(1).data(), serie.col(2).data()};
-  const double uno[3] = {1, 1, 1};
-  double primo[3], dots[3];
+  double* outOneThread[3] = {oneThread.col(0).data(), oneThread.col(1).data(), oneThread.col(2).data()};
+  const double ones[3] = {1, 1, 1};
+  double firstDots[3], dots[3];
   m.threads = 1;
-  m.MoltiplicaBlocco(outSerie, in, uno, 3, dots);
+  m.multiplyBlock(outOneThread, in, ones, 3, dots);
   m.threads = 4;
-  m.MoltiplicaBlocco(out, in, uno, 3, primo);
+  m.multiplyBlock(out, in, ones, 3, firstDots);
   for (int r = 0; r < 30; ++r) {
     Y.setConstant(std::numeric_limits<double>::quiet_NaN());
-    m.MoltiplicaBlocco(out, in, uno, 3, dots);
-    EXPECT_EQ(0, std::memcmp(Y.data(), serie.data(), sizeof(double) * Y.size())) << r;
-    EXPECT_EQ(0, std::memcmp(dots, primo, sizeof dots)) << r;
+    m.multiplyBlock(out, in, ones, 3, dots);
+    EXPECT_EQ(0, std::memcmp(Y.data(), oneThread.data(), sizeof(double) * Y.size())) << r;
+    EXPECT_EQ(0, std::memcmp(dots, firstDots, sizeof dots)) << r;
   }
 }

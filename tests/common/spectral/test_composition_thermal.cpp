@@ -19,18 +19,18 @@ namespace fs = std::filesystem;
 namespace {
 
 // A fresh directory holding small Matrix Market files written by hand.
-class Ingredienti : public ::testing::Test {
+class Composition : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string modello = (fs::temp_directory_path() / "componiH-XXXXXX").string();
-    ASSERT_NE(mkdtemp(modello.data()), nullptr);
-    dir_ = modello;
+    std::string pathTemplate = (fs::temp_directory_path() / "componiH-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pathTemplate.data()), nullptr);
+    dir_ = pathTemplate;
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  std::string scrivi(const std::string& nome, const std::string& testo) {
-    const std::string path = (dir_ / nome).string();
-    std::ofstream(path) << testo;
+  std::string scrivi(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path) << text;
     return path;
   }
 
@@ -44,14 +44,14 @@ const char* kB =
     "%%MatrixMarket matrix coordinate real symmetric\n"
     "3 3 3\n1 1 4.0\n3 2 3.0\n3 3 1.0\n";
 
-void colonna(uMatrix<double>& m, const std::vector<double>& valori) {
-  m.resize(static_cast<int>(valori.size()), 1);
-  for (std::size_t k = 0; k < valori.size(); ++k) m(static_cast<int>(k), 0) = valori[k];
+void setColumn(uMatrix<double>& m, const std::vector<double>& values) {
+  m.resize(static_cast<int>(values.size()), 1);
+  for (std::size_t k = 0; k < values.size(); ++k) m(static_cast<int>(k), 0) = values[k];
 }
 
 }  // namespace
 
-TEST_F(Ingredienti, ComposesWeightedSumAnnouncingEachFile) {
+TEST_F(Composition, ComposesWeightedSumAnnouncingEachFile) {
   const std::string a = scrivi("A.mtx", kA), b = scrivi("B.mtx", kB);
   const double pesi[] = {1.0, 0.5};
   Sparsa3A H;
@@ -59,50 +59,50 @@ TEST_F(Ingredienti, ComposesWeightedSumAnnouncingEachFile) {
   componiH(H, 2, {a, b}, pesi);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             " aggiungo il file " + a + "  con peso 1\n aggiungo il file " + b + "  con peso 0.5\n");
-  const double atteso[3][3] = {{4.0, 0.0, 0.5}, {0.0, -1.0, 1.5}, {0.5, 1.5, 0.5}};
+  const double expected[3][3] = {{4.0, 0.0, 0.5}, {0.0, -1.0, 1.5}, {0.5, 1.5, 0.5}};
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) EXPECT_EQ(H.elemento(i, j), atteso[i][j]) << i << j;
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(H.element(i, j), expected[i][j]) << i << j;
   EXPECT_EQ(H.dim, 3);
 }
 
-TEST_F(Ingredienti, NoIngredientLeavesHamiltonianEmptyAndBadFileIsAnnouncedThenRefused) {
+TEST_F(Composition, NoIngredientLeavesHamiltonianEmptyAndBadFileIsAnnouncedThenRefused) {
   Sparsa3A H;
   testing::internal::CaptureStdout();
   componiH(H, 0, {}, nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(H.rows(), 0);
 
-  const std::string a = scrivi("A.mtx", kA), assente = (dir_ / "assente.mtx").string();
+  const std::string a = scrivi("A.mtx", kA), missing = (dir_ / "assente.mtx").string();
   const double pesi[] = {2.0, 1.0};
   testing::internal::CaptureStdout();
   try {
-    componiH(H, 2, {a, assente}, pesi);
+    componiH(H, 2, {a, missing}, pesi);
     ADD_FAILURE() << "missing file accepted";
   } catch (const InputError& e) {
-    EXPECT_NE(std::string(e.what()).find(assente), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            " aggiungo il file " + a + "  con peso 2\n aggiungo il file " + assente + "  con peso 1\n");
+            " aggiungo il file " + a + "  con peso 2\n aggiungo il file " + missing + "  con peso 1\n");
 }
 
-TEST_F(Ingredienti, IngredientShapesAreCheckedFromSizeLines) {
+TEST_F(Composition, IngredientShapesAreCheckedFromSizeLines) {
   const std::string a = scrivi("A.mtx", kA), b = scrivi("B.mtx", kB);
-  const std::string rett = scrivi("R.mtx", "%%MatrixMarket matrix coordinate real general\n3 4 1\n1 4 1.0\n");
-  const std::string grande = scrivi("G.mtx", "%%MatrixMarket matrix coordinate real general\n4 4 1\n4 4 1.0\n");
-  EXPECT_EQ(controllaIngredienti({}), 0);
-  EXPECT_EQ(controllaIngredienti({a, b}), 3);
-  struct Caso {
+  const std::string rectangular = scrivi("R.mtx", "%%MatrixMarket matrix coordinate real general\n3 4 1\n1 4 1.0\n");
+  const std::string large = scrivi("G.mtx", "%%MatrixMarket matrix coordinate real general\n4 4 1\n4 4 1.0\n");
+  EXPECT_EQ(checkIngredients({}), 0);
+  EXPECT_EQ(checkIngredients({a, b}), 3);
+  struct Case {
     std::vector<std::string> paths;
-    std::string colpevole, dimensioni[2];
+    std::string culprit, sizes[2];
   };
-  for (const Caso& c : {Caso{{a, rett}, rett, {"3", "4"}}, Caso{{a, b, grande}, grande, {"3", "4"}}}) {
+  for (const Case& c : {Case{{a, rectangular}, rectangular, {"3", "4"}}, Case{{a, b, large}, large, {"3", "4"}}}) {
     try {
-      controllaIngredienti(c.paths);
-      ADD_FAILURE() << c.colpevole << " accepted";
+      checkIngredients(c.paths);
+      ADD_FAILURE() << c.culprit << " accepted";
     } catch (const InputError& e) {
       const std::string m = e.what();
-      EXPECT_NE(m.find(c.colpevole), std::string::npos) << m;
-      for (const std::string& d : c.dimensioni) EXPECT_NE(m.find(d), std::string::npos) << m;
+      EXPECT_NE(m.find(c.culprit), std::string::npos) << m;
+      for (const std::string& d : c.sizes) EXPECT_NE(m.find(d), std::string::npos) << m;
     }
   }
 }
@@ -110,28 +110,28 @@ TEST_F(Ingredienti, IngredientShapesAreCheckedFromSizeLines) {
 // A composed Hamiltonian is accepted when it is symmetric up to rounding, and
 // refused, naming its files and the first entry out of place, when a mirror is
 // missing or differs.
-TEST_F(Ingredienti, SymmetryOfTheComposedHamiltonian) {
+TEST_F(Composition, SymmetryOfTheComposedHamiltonian) {
   const std::string a = scrivi("A.mtx", kA), b = scrivi("B.mtx", kB);
-  const std::string quasi = scrivi("Q.mtx",
+  const std::string nearlySymmetric = scrivi("Q.mtx",
                                    "%%MatrixMarket matrix coordinate real general\n"
                                    "3 3 3\n1 1 1.0\n1 2 0.3\n2 1 0.30000000000001\n");
-  const std::string triangolo = scrivi("T.mtx",
+  const std::string triangle = scrivi("T.mtx",
                                        "%%MatrixMarket matrix coordinate real general\n"
                                        "3 3 3\n1 1 1.0\n3 2 0.25\n3 3 1.0\n");
   const double pesi[] = {1.0, 0.5, 2.0};
   testing::internal::CaptureStdout();
-  Sparsa3A buona;
-  componiH(buona, 3, {a, b, quasi}, pesi);
-  EXPECT_NO_THROW(controllaHamiltoniana(buona, {a, b, quasi}, "ground Hamiltonian"));
+  Sparsa3A good;
+  componiH(good, 3, {a, b, nearlySymmetric}, pesi);
+  EXPECT_NO_THROW(checkHamiltonian(good, {a, b, nearlySymmetric}, "ground Hamiltonian"));
 
-  Sparsa3A cattiva;
-  componiH(cattiva, 2, {a, triangolo}, pesi);
+  Sparsa3A bad;
+  componiH(bad, 2, {a, triangle}, pesi);
   testing::internal::GetCapturedStdout();
   try {
-    controllaHamiltoniana(cattiva, {a, triangolo}, "excited Hamiltonian");
+    checkHamiltonian(bad, {a, triangle}, "excited Hamiltonian");
     ADD_FAILURE() << "one triangle accepted";
   } catch (const InputError& e) {
-    EXPECT_EQ(std::string(e.what()), "the excited Hamiltonian (files " + a + ", " + triangolo +
+    EXPECT_EQ(std::string(e.what()), "the excited Hamiltonian (files " + a + ", " + triangle +
                                          ") is not symmetric: entry (3, 2) is 0.125 but (2, 3) is 0");
   }
 }
@@ -140,51 +140,51 @@ TEST_F(Ingredienti, SymmetryOfTheComposedHamiltonian) {
 // largest double are refused, naming the files and the row; so is a row whose
 // magnitudes sum to a finite number too large to square (a lone 1.7e308 made
 // the eigensolver fail inside LAPACK).
-TEST_F(Ingredienti, HamiltoniansBeyondTheLargestDoubleAreRefused) {
-  const std::string grande = scrivi("G.mtx",
+TEST_F(Composition, HamiltoniansBeyondTheLargestDoubleAreRefused) {
+  const std::string large = scrivi("G.mtx",
                                     "%%MatrixMarket matrix coordinate real symmetric\n"
                                     "3 3 3\n1 1 1.0\n3 2 1.7e308\n3 3 1.7e308\n");
-  const std::string diagonale = scrivi("D.mtx",
+  const std::string diagonal = scrivi("D.mtx",
                                        "%%MatrixMarket matrix coordinate real general\n"
                                        "3 3 1\n2 2 1e308\n");
-  const std::string solo = scrivi("S.mtx",
+  const std::string lone = scrivi("S.mtx",
                                   "%%MatrixMarket matrix coordinate real general\n"
                                   "3 3 2\n1 1 -2.5\n2 2 1.7e308\n");
-  const std::string appena = scrivi("A.mtx",
+  const std::string justAbove = scrivi("A.mtx",
                                     "%%MatrixMarket matrix coordinate real general\n"
                                     "2 2 2\n1 1 1e154\n2 2 -1.4e154\n");
   const double pesi[] = {1.0, 1.0};
-  struct Caso {
+  struct Case {
     std::vector<std::string> files;
-    int riga;
-    std::string come;
+    int row;
+    std::string tail;
   };
-  for (const Caso& c : {Caso{{grande}, 2, " sum to 1.7e+308, above 1.34e+154"},
-                        Caso{{diagonale, diagonale}, 2, " do not sum to a finite number"},
-                        Caso{{solo}, 2, " sum to 1.7e+308, above 1.34e+154"},
-                        Caso{{appena}, 2, " sum to 1.4e+154, above 1.34e+154"}}) {
+  for (const Case& c : {Case{{large}, 2, " sum to 1.7e+308, above 1.34e+154"},
+                        Case{{diagonal, diagonal}, 2, " do not sum to a finite number"},
+                        Case{{lone}, 2, " sum to 1.7e+308, above 1.34e+154"},
+                        Case{{justAbove}, 2, " sum to 1.4e+154, above 1.34e+154"}}) {
     testing::internal::CaptureStdout();
     Sparsa3A h;
     componiH(h, int(c.files.size()), c.files, pesi);
     testing::internal::GetCapturedStdout();
     try {
-      controllaHamiltoniana(h, c.files, "ground Hamiltonian");
+      checkHamiltonian(h, c.files, "ground Hamiltonian");
       ADD_FAILURE() << "accepted: " << c.files[0];
     } catch (const InputError& e) {
       const std::string m = e.what();
       EXPECT_NE(m.find(c.files[0]), std::string::npos) << m;
-      EXPECT_NE(m.find("too large: the magnitudes of row " + std::to_string(c.riga) + c.come), std::string::npos) << m;
+      EXPECT_NE(m.find("too large: the magnitudes of row " + std::to_string(c.row) + c.tail), std::string::npos) << m;
     }
   }
 }
 
 // Populated exactly when the exponent exceeds -12: a level 12 temp above the
 // lowest is out, one just below is in; the weights follow the closed form.
-TEST(Termico, CutOffAndWeights) {
+TEST(Thermal, CutOffAndWeights) {
   const double temp = 0.25;
-  const double sotto = std::nextafter(3.0, 0.0);  // one step below 12 temp
+  const double justBelow = std::nextafter(3.0, 0.0);  // one step below 12 temp
   uMatrix<double> eVal;
-  colonna(eVal, {-1.5, -1.5, -1.25, sotto - 1.5, 1.5});
+  setColumn(eVal, {-1.5, -1.5, -1.25, justBelow - 1.5, 1.5});
   EXPECT_EQ(expotermico(eVal, 4, temp), -12.0);
   EXPECT_FALSE(popolato(expotermico(eVal, 4, temp)));
   EXPECT_TRUE(popolato(expotermico(eVal, 3, temp)));
@@ -193,27 +193,27 @@ TEST(Termico, CutOffAndWeights) {
   for (double x : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(), -12.0})
     EXPECT_FALSE(popolato(x)) << x;
 
-  const double z = 2.0 + std::exp(-1.0) + std::exp(-sotto / temp);
+  const double z = 2.0 + std::exp(-1.0) + std::exp(-justBelow / temp);
   const double sommapart = calcolasommapart(eVal, temp);
   EXPECT_NEAR(sommapart, z, 1e-15 * z);
 
-  std::ostringstream atteso;
-  atteso << "eval.rows=5\n";
-  atteso << 0 << " " << 1.0 / sommapart << "\n" << 1 << " " << 1.0 / sommapart << "\n";
-  atteso << 2 << " " << std::exp(-1.0) / sommapart << "\n";
-  atteso << 3 << " " << std::exp(-sotto / temp) / sommapart << "\n";
+  std::ostringstream expected;
+  expected << "eval.rows=5\n";
+  expected << 0 << " " << 1.0 / sommapart << "\n" << 1 << " " << 1.0 / sommapart << "\n";
+  expected << 2 << " " << std::exp(-1.0) / sommapart << "\n";
+  expected << 3 << " " << std::exp(-justBelow / temp) / sommapart << "\n";
   testing::internal::CaptureStdout();
   stampapopolati(eVal, temp, sommapart);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), atteso.str());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.str());
 }
 
 // At temp 0 the T -> 0 limit: the levels within 1e-8 Hartree of the lowest share
 // the weight equally, all others drop out.
-TEST(Termico, ZeroTemperatureKeepsTheGroundLevel) {
+TEST(Thermal, ZeroTemperatureKeepsTheGroundLevel) {
   uMatrix<double> eVal;
-  colonna(eVal, {-2.0, -2.0 + 5e-9, -2.0 + 2e-8, -1.0});
-  const double attesi[] = {0.0, 0.0, -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(expotermico(eVal, k, 0.0), attesi[k]) << k;
+  setColumn(eVal, {-2.0, -2.0 + 5e-9, -2.0 + 2e-8, -1.0});
+  const double expectedExponents[] = {0.0, 0.0, -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(expotermico(eVal, k, 0.0), expectedExponents[k]) << k;
   const double sommapart = calcolasommapart(eVal, 0.0);
   EXPECT_EQ(sommapart, 2.0);
   testing::internal::CaptureStdout();
@@ -221,7 +221,7 @@ TEST(Termico, ZeroTemperatureKeepsTheGroundLevel) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "eval.rows=4\n0 0.5\n1 0.5\n");
 }
 
-TEST(Termico, NoEigenpairsGiveEmptyList) {
+TEST(Thermal, NoEigenpairsGiveEmptyList) {
   uMatrix<double> eVal(0, 1);
   EXPECT_EQ(calcolasommapart(eVal, 0.1), 0.0);
   testing::internal::CaptureStdout();
@@ -230,11 +230,11 @@ TEST(Termico, NoEigenpairsGiveEmptyList) {
 }
 
 TEST(energiagriglia, EvenPointsBothWaysAndSinglePoint) {
-  struct Caso {
+  struct Case {
     int ne, n;
-    double a, b, atteso;
+    double a, b, expected;
   };
-  for (const Caso& c : {Caso{0, 5, 1.0, 3.0, 1.0}, Caso{1, 5, 1.0, 3.0, 1.5}, Caso{4, 5, 1.0, 3.0, 3.0},
-                        Caso{3, 5, 3.0, 1.0, 1.5}, Caso{0, 1, 7.25, -2.0, 7.25}, Caso{2, 3, -1.0, 1.0, 1.0}})
-    EXPECT_EQ(energiagriglia(c.ne, c.n, c.a, c.b), c.atteso) << c.ne << " of " << c.n;
+  for (const Case& c : {Case{0, 5, 1.0, 3.0, 1.0}, Case{1, 5, 1.0, 3.0, 1.5}, Case{4, 5, 1.0, 3.0, 3.0},
+                        Case{3, 5, 3.0, 1.0, 1.5}, Case{0, 1, 7.25, -2.0, 7.25}, Case{2, 3, -1.0, 1.0, 1.0}})
+    EXPECT_EQ(energiagriglia(c.ne, c.n, c.a, c.b), c.expected) << c.ne << " of " << c.n;
 }

@@ -10,8 +10,8 @@
 namespace {
 
 TEST(Linear_Interpolation, InterpolatesInsideAndHoldsEndsOutside) {
-  const CartellaTemporanea cartella("litest");
-  const std::string path = cartella / "b.txt";
+  const TempDir tempDir("litest");
+  const std::string path = tempDir / "b.txt";
   std::ofstream(path) << "# energy   half-width (Hartree)\n"
                          "\n"
                          "-1.0\t0.0037   extra column\n"
@@ -23,18 +23,18 @@ TEST(Linear_Interpolation, InterpolatesInsideAndHoldsEndsOutside) {
   EXPECT_EQ(t.DIM, 0);
   t.read_file(path, 2, 1);
   ASSERT_EQ(t.DIM, 4);
-  struct Caso {
+  struct Case {
     double e, g;
   };
-  for (const Caso c : {Caso{-5.0, 0.0037}, Caso{-1.0, 0.0037}, Caso{-0.3, 0.0037}, Caso{0.25, 0.5 * (0.0037 + 0.0110)},
-                       Caso{0.1, 0.0037 + 0.2 * (0.0110 - 0.0037)}, Caso{0.5, 0.0110},
-                       Caso{1.25, 0.0110 + 0.5 * (1e-3 - 0.0110)}, Caso{2.0, 1e-3}, Caso{40.0, 1e-3}})
+  for (const Case c : {Case{-5.0, 0.0037}, Case{-1.0, 0.0037}, Case{-0.3, 0.0037}, Case{0.25, 0.5 * (0.0037 + 0.0110)},
+                       Case{0.1, 0.0037 + 0.2 * (0.0110 - 0.0037)}, Case{0.5, 0.0110},
+                       Case{1.25, 0.0110 + 0.5 * (1e-3 - 0.0110)}, Case{2.0, 1e-3}, Case{40.0, 1e-3}})
     EXPECT_NEAR(t(c.e), c.g, 1e-15) << c.e;
 }
 
 TEST(Linear_Interpolation, OneRowIsConstant) {
-  const CartellaTemporanea cartella("litest");
-  const std::string path = cartella / "one.txt";
+  const TempDir tempDir("litest");
+  const std::string path = tempDir / "one.txt";
   std::ofstream(path) << "0.3 0.02\n";
   Linear_Interpolation<double, double> t;
   t.read_file(path, 2, 1);
@@ -43,14 +43,14 @@ TEST(Linear_Interpolation, OneRowIsConstant) {
 }
 
 TEST(Linear_Interpolation, BadTablesNameFileAndLine) {
-  const CartellaTemporanea cartella("litest");
-  const std::string& dir = cartella.percorso();
-  struct Caso {
-    const char* nome;
-    std::string testo;
-    const char* atteso;  // text the message must contain
+  const TempDir tempDir("litest");
+  const std::string& dir = tempDir.path();
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* expected;  // text the message must contain
   };
-  const Caso casi[] = {
+  const Case cases[] = {
       {"onecol", "0 0.1\n1\n", "line 2:"},
       {"badenergy", "# c\nx 0.1\n", "line 2:"},
       {"badwidth", "0 0.1\n1 0.2z\n", "line 2:"},
@@ -65,19 +65,19 @@ TEST(Linear_Interpolation, BadTablesNameFileAndLine) {
       {"zeros", std::string((16 << 20) + 1, '\0'), "line 1: line longer than 16 MiB"},
       {"longcomment", "0 0.1\n#" + std::string(16 << 20, ' ') + "\n1 0.2\n", "line 2: line longer than 16 MiB"},
   };
-  for (const Caso& c : casi) {
-    const std::string path = dir + "/" + c.nome;
-    std::ofstream(path, std::ios::binary) << c.testo;
+  for (const Case& c : cases) {
+    const std::string path = dir + "/" + c.name;
+    std::ofstream(path, std::ios::binary) << c.text;
     Linear_Interpolation<double, double> t;
     try {
       t.read_file(path, 2, 1);
-      ADD_FAILURE() << c.nome << " accepted";
+      ADD_FAILURE() << c.name << " accepted";
     } catch (const InputError& e) {
       const std::string msg = e.what();
       EXPECT_NE(msg.find(path), std::string::npos) << msg;
-      EXPECT_NE(msg.find(c.atteso), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
     }
-    EXPECT_EQ(t.DIM, 0) << c.nome;
+    EXPECT_EQ(t.DIM, 0) << c.name;
   }
   Linear_Interpolation<double, double> t;
   EXPECT_THROW(t.read_file(dir + "/missing", 2, 1), InputError);

@@ -50,7 +50,7 @@ Eigen::MatrixXd summedTerms(const ToyConfiguration& s, const TermSwitches& switc
     EXPECT_EQ(H.cols(), dim);
     Eigen::MatrixXd dense(dim, dim);
     for (int i = 0; i < dim; ++i)
-      for (int j = 0; j < dim; ++j) dense(i, j) = H.elemento(i, j) * kFileUnitInEV;
+      for (int j = 0; j < dim; ++j) dense(i, j) = H.element(i, j) * kFileUnitInEV;
     EXPECT_NEAR(dense.trace(), 0.0, 1e-10) << term.name;
     EXPECT_LT((dense - dense.transpose()).cwiseAbs().maxCoeff(), 1e-12) << term.name;
     total += dense;
@@ -172,8 +172,8 @@ namespace {
 
 // c^k(l m; l' m') from the Racah formula of the 3j symbol.
 double ck(int k, int l, int m, int lp, int mp) {
-  return ((m % 2) ? -1.0 : 1.0) * std::sqrt((2.0 * l + 1) * (2 * lp + 1)) * trejRacah(l, k, lp, 0, 0, 0) *
-         trejRacah(l, k, lp, -m, m - mp, mp);
+  return ((m % 2) ? -1.0 : 1.0) * std::sqrt((2.0 * l + 1) * (2 * lp + 1)) * threeJRacah(l, k, lp, 0, 0, 0) *
+         threeJRacah(l, k, lp, -m, m - mp, mp);
 }
 
 }  // namespace
