@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     DipoliPlus.scrivi(plus);
     DipoliMinus.scrivi(minus);
     DipoliZ.scrivi(z);
-    for (WholeFile* f : {&plus, &minus, &z}) f->chiudi();
+    for (WholeFile* f : {&plus, &minus, &z}) f->close();
     for (WholeFile* f : {&plus, &minus, &z}) f->commit();
   } catch (const IncompatibleConfigurations& e) {
     std::cout << e.what() << std::flush;

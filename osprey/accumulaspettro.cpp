@@ -15,10 +15,10 @@ constexpr int kChainSteps = 250;
 constexpr int kPolarisations = 3;
 }  // namespace
 
-void accumulaspettro(Sparsa3A (&dipoli)[3], Sparsa3A& Hex, uMatrix<double>& eVal,
+void accumulaspettro(Sparsa3A (&dipoles)[3], Sparsa3A& Hex, uMatrix<double>& eVal,
                      uMatrix<double>& eVect, double temp, double sommapart, double e1, double e2,
-                     int np, const Linear_Interpolation<double, double>& allargamenti, double* duma,
-                     std::vector<std::array<double, 3>>& ass) {
+                     int np, const Linear_Interpolation<double, double>& broadening, double* dipoleImages,
+                     std::vector<std::array<double, 3>>& spectrum) {
   const long dim = Hex.dim;
   Hex.gohersch();
   const double shift = -Hex.goherschMax();
@@ -28,19 +28,19 @@ void accumulaspettro(Sparsa3A (&dipoli)[3], Sparsa3A& Hex, uMatrix<double>& eVal
   LanczosSteps steps;
   steps.setMatrice(&shiftata, kChainSteps);
   steps.setNoOldDiags();
-  const double* start[kPolarisations] = {duma, duma + dim, duma + 2 * dim};
+  const double* start[kPolarisations] = {dipoleImages, dipoleImages + dim, dipoleImages + 2 * dim};
 
   for (int k = 0; k < eVal.rows(); ++k) {
     const double expo = expotermico(eVal, k, temp);
     if (!popolato(expo)) continue;
     const double enebase = eVal(k, 0);
-    const double peso = std::exp(expo) / sommapart;
+    const double weight = std::exp(expo) / sommapart;
     const double* vk = eVect.address() + static_cast<long>(k) * eVect.rows();
     double strength[kPolarisations];
     for (int idip = 0; idip < kPolarisations; ++idip) {
-      double* q = duma + idip * dim;
+      double* q = dipoleImages + idip * dim;
       std::fill(q, q + dim, 0.0);
-      dipoli[idip].Moltiplica(q, vk);
+      dipoles[idip].Moltiplica(q, vk);
       strength[idip] = scalare(q, q, static_cast<int>(dim));
     }
     steps.walkBlock(kChainSteps, kPolarisations, start);
@@ -50,9 +50,9 @@ void accumulaspettro(Sparsa3A (&dipoli)[3], Sparsa3A& Hex, uMatrix<double>& eVal
       const double* beta = steps.chainBeta(idip);
       for (int ne = 0; ne < np; ++ne) {
         const double ene = energiagriglia(ne, np, e1, e2);
-        const double epsilon = allargamenti(ene);
+        const double epsilon = broadening(ene);
         std::cout << ene << " " << epsilon << "\n";
-        ass[ne][idip] += peso * strength[idip] * recscal(alpha, beta, kChainSteps, (ene + enebase) + shift, epsilon);
+        spectrum[ne][idip] += weight * strength[idip] * recscal(alpha, beta, kChainSteps, (ene + enebase) + shift, epsilon);
       }
     }
   }

@@ -20,9 +20,9 @@ std::string itemName(int i, const char* label) {
 // A whole decimal integer that fits an int, nothing else in the item.
 int parseWholeNumber(const char* s, int i, const char* label) {
   errno = 0;
-  char* fine = nullptr;
-  const long v = std::strtol(s, &fine, 10);
-  if (fine == s || *fine != '\0') throw CommandLineError(itemName(i, label) + ": \"" + s + "\" is not a whole number");
+  char* end = nullptr;
+  const long v = std::strtol(s, &end, 10);
+  if (end == s || *end != '\0') throw CommandLineError(itemName(i, label) + ": \"" + s + "\" is not a whole number");
   if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
     throw CommandLineError(itemName(i, label) + ": \"" + s + "\" is out of range for a whole number");
   return static_cast<int>(v);
@@ -30,9 +30,9 @@ int parseWholeNumber(const char* s, int i, const char* label) {
 
 // A finite decimal number, nothing else in the item.
 double parseFiniteNumber(const char* s, int i, const char* label) {
-  char* fine = nullptr;
-  const double v = std::strtod(s, &fine);
-  if (fine == s || *fine != '\0' || !std::isfinite(v))
+  char* end = nullptr;
+  const double v = std::strtod(s, &end);
+  if (end == s || *end != '\0' || !std::isfinite(v))
     throw CommandLineError(itemName(i, label) + ": \"" + s + "\" is not a finite number");
   return v;
 }
@@ -57,10 +57,10 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
     throw CommandLineError("wrong number of items: " + std::to_string(argc - 1) + " given, " +
                      std::to_string(shortFormArgc - 1) + " or " + std::to_string(shortFormArgc + 2) +
                      " expected for " + std::to_string(r.nh) + " ingredients");
-  for (int i = 0; i < 3; ++i) r.dipoli[i] = argv[i + 1];
+  for (int i = 0; i < 3; ++i) r.dipoles[i] = argv[i + 1];
   for (int i = 0; i < r.nh; ++i) {
     r.groundFiles.push_back(argv[5 + 2 * i]);
-    r.pesi.push_back(parseFiniteNumber(argv[6 + 2 * i], 6 + 2 * i, "weight"));
+    r.weights.push_back(parseFiniteNumber(argv[6 + 2 * i], 6 + 2 * i, "weight"));
     r.excitedFiles.push_back(argv[5 + 2 * r.nh + i]);
   }
   const int b = 3 * r.nh + 5;

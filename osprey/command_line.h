@@ -21,10 +21,10 @@ struct CommandLineError : InputError {
 };
 
 struct CommandLine {
-  std::string dipoli[3];              // D+, Dz, D- files
+  std::string dipoles[3];              // D+, Dz, D- files
   int nh = 0;                         // ingredients per Hamiltonian
   std::vector<std::string> groundFiles;      // ground ingredient files
-  std::vector<double> pesi;           // ingredient weights, shared by both Hamiltonians
+  std::vector<double> weights;           // ingredient weights, shared by both Hamiltonians
   std::vector<std::string> excitedFiles;  // excited ingredient files
   double DENE = 0.0;                  // energy window of the ground solve, Hartree
   double temp = 0.0;                  // temperature as an energy, Hartree

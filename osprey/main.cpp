@@ -33,15 +33,15 @@ int run(const CommandLine& r) {
     std::cerr << "osprey: cannot create result file \"" << r.resultFile << "\"\n";
     return 1;
   }
-  Sparsa3A dipoli[3];
-  for (int i = 0; i < 3; ++i) dipoli[i].inizializza(r.dipoli[i], 1.0);
+  Sparsa3A dipoles[3];
+  for (int i = 0; i < 3; ++i) dipoles[i].inizializza(r.dipoles[i], 1.0);
   Sparsa3A Hbase, Hex;
-  componiH(Hbase, r.nh, r.groundFiles, r.pesi.data());
-  componiH(Hex, r.nh, r.excitedFiles, r.pesi.data());
+  componiH(Hbase, r.nh, r.groundFiles, r.weights.data());
+  componiH(Hex, r.nh, r.excitedFiles, r.weights.data());
   checkHamiltonian(Hbase, r.groundFiles, "ground Hamiltonian");
   checkHamiltonian(Hex, r.excitedFiles, "excited Hamiltonian");
-  Linear_Interpolation<double, double> allargamenti;
-  allargamenti.read_file(r.broadeningFile, 2, 1);
+  Linear_Interpolation<double, double> broadening;
+  broadening.read_file(r.broadeningFile, 2, 1);
 
   uMatrix<double> eVect, eVal;
   Risolutore H;
@@ -49,13 +49,13 @@ int run(const CommandLine& r) {
   H.diagonalizzaH(r.DENE, eVect, eVal);
   const double sommapart = calcolasommapart(eVal, r.temp);
 
-  std::vector<double> duma(3 * static_cast<std::size_t>(Hex.dim));
-  std::vector<std::array<double, 3>> ass(r.np, {0.0, 0.0, 0.0});
+  std::vector<double> dipoleImages(3 * static_cast<std::size_t>(Hex.dim));
+  std::vector<std::array<double, 3>> spectrum(r.np, {0.0, 0.0, 0.0});
   stampapopolati(eVal, r.temp, sommapart);
-  accumulaspettro(dipoli, Hex, eVal, eVect, r.temp, sommapart, r.e1, r.e2, r.np, allargamenti,
-                  duma.data(), ass);
+  accumulaspettro(dipoles, Hex, eVal, eVect, r.temp, sommapart, r.e1, r.e2, r.np, broadening,
+                  dipoleImages.data(), spectrum);
   std::cout << " stampo\n";
-  writeResult(r.resultFile, r.np, r.e1, r.e2, ass);
+  writeResult(r.resultFile, r.np, r.e1, r.e2, spectrum);
   return 0;
 }
 

@@ -8,20 +8,20 @@
 #include "spectral/energiagriglia.h"
 
 void writeResult(const std::string& path, int np, double e1, double e2,
-                     const std::vector<std::array<double, 3>>& ass) {
+                     const std::vector<std::array<double, 3>>& spectrum) {
   std::string text;
   char line[128];
   for (int ne = 0; ne < np; ++ne) {
     const double energy = energiagriglia(ne, np, e1, e2) * 27.2;
-    for (double v : ass[ne])
+    for (double v : spectrum[ne])
       if (!std::isfinite(v)) {
         std::snprintf(line, sizeof line, "%e", energy);
         throw InputError("result file \"" + path + "\": the intensity at " + line + " eV is not finite");
       }
-    std::snprintf(line, sizeof line, "%e %e %e %e\n", energy, ass[ne][0], ass[ne][1], ass[ne][2]);
+    std::snprintf(line, sizeof line, "%e %e %e %e\n", energy, spectrum[ne][0], spectrum[ne][1], spectrum[ne][2]);
     text += line;
   }
   WholeFile f(path, "result file");
-  f.scrivi(text);
+  f.write(text);
   f.commit();
 }

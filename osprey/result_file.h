@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-// Writes the np lines of `ass` with grid energies energiagriglia(ne, np, e1, e2)
-// into `path`, which appears whole or not at all (WholeFile.h): a file that was
+// Writes the np lines of `spectrum` with grid energies energiagriglia(ne, np, e1, e2)
+// into `path`, which appears whole or not at all (io/whole_file.h): a file that was
 // there keeps its old content on failure. Throws InputError naming the file when
 // it cannot be created or written, or naming the energy when an intensity is not
 // finite (a broadening too narrow for the grid, a diverging solve). O(np).
 void writeResult(const std::string& path, int np, double e1, double e2,
-                     const std::vector<std::array<double, 3>>& ass);
+                     const std::vector<std::array<double, 3>>& spectrum);

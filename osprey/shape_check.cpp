@@ -6,7 +6,7 @@
 void checkSizes(const CommandLine& r) {
   const long ground = checkIngredients(r.groundFiles);
   const long excited = checkIngredients(r.excitedFiles);
-  for (const std::string& path : r.dipoli) {
+  for (const std::string& path : r.dipoles) {
     const MatrixShape f = readShape(path);
     if (f.rows != excited || f.cols != ground)
       throw InputError(path + ": dipole matrix is " + std::to_string(f.rows) + " x " +

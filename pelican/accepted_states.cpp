@@ -6,13 +6,13 @@
 
 std::vector<AcceptedState> acceptedStates(uMatrix<double>& eVal, double temp) {
   std::vector<AcceptedState> states;
-  double somma = 0.0;
+  double total = 0.0;
   for (int k = 0; k < eVal.rows(); ++k) {
     const double expo = expotermico(eVal, k, temp);
     if (expo < -12) continue;
     states.push_back({k, std::exp(expo)});
-    somma += std::exp(expo);
+    total += std::exp(expo);
   }
-  for (AcceptedState& s : states) s.peso /= somma;
+  for (AcceptedState& s : states) s.weight /= total;
   return states;
 }

@@ -13,7 +13,7 @@
 
 struct AcceptedState {
   int k;        // column of eVect, row of eVal
-  double peso;  // normalised thermal weight
+  double weight;  // normalised thermal weight
 };
 
 std::vector<AcceptedState> acceptedStates(uMatrix<double>& eVal, double temp);

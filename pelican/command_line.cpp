@@ -23,10 +23,10 @@ std::string itemName(int item, const std::string& name) {
 // The whole item as a decimal int, as "%d" reads it; anything else is refused.
 int parseWholeNumber(const char* const* argv, int item, const std::string& name) {
   const char* s = argv[item];
-  char* fine = nullptr;
+  char* end = nullptr;
   errno = 0;
-  long v = std::strtol(s, &fine, 10);
-  if (fine == s || *fine != '\0') throw CommandLineError(itemName(item, name) + " is not a whole number: \"" + s + "\"");
+  long v = std::strtol(s, &end, 10);
+  if (end == s || *end != '\0') throw CommandLineError(itemName(item, name) + " is not a whole number: \"" + s + "\"");
   if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
     throw CommandLineError(itemName(item, name) + " is out of range for a whole number: \"" + s + "\"");
   return static_cast<int>(v);
@@ -35,9 +35,9 @@ int parseWholeNumber(const char* const* argv, int item, const std::string& name)
 // The whole item as a finite double, as "%le" reads it; anything else is refused.
 double parseFiniteNumber(const char* const* argv, int item, const std::string& name) {
   const char* s = argv[item];
-  char* fine = nullptr;
-  double v = std::strtod(s, &fine);
-  if (fine == s || *fine != '\0' || !std::isfinite(v))
+  char* end = nullptr;
+  double v = std::strtod(s, &end);
+  if (end == s || *end != '\0' || !std::isfinite(v))
     throw CommandLineError(itemName(item, name) + " is not a finite number: \"" + s + "\"");
   return v;
 }
@@ -63,11 +63,11 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
     throw CommandLineError("too few items: " + std::to_string(given) + " given, 4*nh+19 = " +
                      std::to_string(requiredArgc - 1) + " needed for nh = " + std::to_string(N));
 
-  for (int i = 0; i < 3; ++i) r.dipolia[i] = argv[1 + i];
-  for (int i = 0; i < 3; ++i) r.dipolib[i] = argv[4 + i];
+  for (int i = 0; i < 3; ++i) r.absorptionDipoles[i] = argv[1 + i];
+  for (int i = 0; i < 3; ++i) r.emissionDipoles[i] = argv[4 + i];
   for (int i = 0; i < N; ++i) {
     r.groundIngredients.push_back(argv[8 + 2 * i]);
-    r.pesi.push_back(parseFiniteNumber(argv, 9 + 2 * i, "weight " + std::to_string(i)));
+    r.weights.push_back(parseFiniteNumber(argv, 9 + 2 * i, "weight " + std::to_string(i)));
     r.intermediateIngredients.push_back(argv[8 + 2 * N + i]);
     r.finalIngredients.push_back(argv[8 + 3 * N + i]);
   }

@@ -21,10 +21,10 @@ struct CommandLineError : InputError {
 };
 
 struct CommandLine {
-  std::string dipolia[3];  // absorption D+, Dz, D-
-  std::string dipolib[3];  // emission D+, Dz, D-
+  std::string absorptionDipoles[3];  // absorption D+, Dz, D-
+  std::string emissionDipoles[3];  // emission D+, Dz, D-
   int nh = 0;
-  std::vector<double> pesi;
+  std::vector<double> weights;
   std::vector<std::string> groundIngredients, intermediateIngredients, finalIngredients;
   double DENE = 0, temp = 0;
   double ei1 = 0, ei2 = 0;

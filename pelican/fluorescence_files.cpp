@@ -31,7 +31,7 @@ void writeFluorescence(int idipa, int idipb, double ene, double e1, double e2, i
     text += line;
   }
   WholeFile f(name, "output file");
-  f.scrivi(text);
+  f.write(text);
   f.commit();
 }
 

@@ -3,7 +3,7 @@
 // np lines "%e %e\n" of (emitted energy - ene, intensity), energies in Hartree.
 //
 // The whole text is formed first and the file appears whole or not at all
-// (WholeFile.h). Cost O(np).
+// (io/whole_file.h). Cost O(np).
 #pragma once
 
 #include <string>

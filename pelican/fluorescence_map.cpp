@@ -53,8 +53,8 @@ void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s) {
   EmissionStartVectors starts[2];  // [absorption polarisation]
   for (EmissionStartVectors& p : starts)
     for (int b = 0; b < 2; ++b) {
-      p.dumbr[b].assign(n2, 0.0);
-      p.dumbi[b].assign(n2, 0.0);
+      p.fromRe[b].assign(n2, 0.0);
+      p.fromIm[b].assign(n2, 0.0);
     }
   EmissionChains chains[2];
   std::vector<double> scratch(n2);
@@ -68,8 +68,8 @@ void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s) {
   LanczosSteps steps;
   steps.setMatrice(&shiftata, kChainSteps);
 
-  const Absorption absorption{s.dipolia, s.Hex, s.allargamentiexc, line.nit, line.tole};
-  const Emission emission{&shiftata, shift, s.allargamentibase, line.e1, line.e2, line.np};
+  const Absorption absorption{s.absorptionDipoles, s.Hex, s.intermediateBroadening, line.nit, line.tole};
+  const Emission emission{&shiftata, shift, s.finalBroadening, line.e1, line.e2, line.np};
   std::vector<double> Res(line.np);
   std::vector<double> average[4];
   UnconvergedSolves unconvergedSolves;
@@ -87,13 +87,13 @@ void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s) {
         unconvergedSolves.record(
             statointermedio(absorption, kAbsorptionPolarisations[a], eigenvector, enebase, ene, intermediate),
             line.tole);
-        vettoriemissione(s.dipolib, intermediate, starts[a], scratch);
+        vettoriemissione(s.emissionDipoles, intermediate, starts[a], scratch);
       }
       walkEmissionChains(emission, steps, starts, chains);
       for (int c = 0; c < 4; ++c) {
         const auto& [absorptionPol, emissionPol] = kFluorescencePairs[c];
         spettroemissione(emission, chains[absorptionPol / 2], emissionPol, enebase, ene, Res.data());
-        for (int m = 0; m < line.np; ++m) average[c][m] += state.peso * Res[m];
+        for (int m = 0; m < line.np; ++m) average[c][m] += state.weight * Res[m];
       }
     }
     for (int c = 0; c < 4; ++c) {

@@ -8,13 +8,13 @@
 #include "linalg/uMatrix.h"
 
 struct PelicanSystem {
-  Sparsa3A dipolia[3];  // absorption D+, Dz, D-: ground space -> intermediate space
-  Sparsa3A dipolib[3];  // emission D+, Dz, D-, transposed: intermediate -> final-state space
+  Sparsa3A absorptionDipoles[3];  // absorption D+, Dz, D-: ground space -> intermediate space
+  Sparsa3A emissionDipoles[3];  // emission D+, Dz, D-, transposed: intermediate -> final-state space
   Sparsa3A Hbase;       // ground Hamiltonian
   Sparsa3A Hex;         // intermediate Hamiltonian
   Sparsa3A Hbase2;      // final-state Hamiltonian of the emission
-  Linear_Interpolation<double, double> allargamentiexc;   // intermediate width vs incoming energy
-  Linear_Interpolation<double, double> allargamentibase;  // final width vs energy transfer
+  Linear_Interpolation<double, double> intermediateBroadening;   // intermediate width vs incoming energy
+  Linear_Interpolation<double, double> finalBroadening;  // final width vs energy transfer
   uMatrix<double> eVect;  // ground eigenvectors, column k
   uMatrix<double> eVal;   // ground eigenvalues, (k, 0), ascending
 };

@@ -22,9 +22,9 @@ HamiltonianSizes checkShapes(const CommandLine& line) {
   n.ground = checkIngredients(line.groundIngredients);
   n.intermediate = checkIngredients(line.intermediateIngredients);
   n.finalState = checkIngredients(line.finalIngredients);
-  for (const std::string& p : line.dipolia)
+  for (const std::string& p : line.absorptionDipoles)
     checkDipole(p, "absorption", n.intermediate, n.ground, "intermediate rows, ground columns");
-  for (const std::string& p : line.dipolib)
+  for (const std::string& p : line.emissionDipoles)
     checkDipole(p, "emission", n.intermediate, n.finalState, "intermediate rows, final-state columns");
   return n;
 }

@@ -18,7 +18,7 @@ void addChain(const Emission& e, const EmissionChains& chains, int c, double ene
   for (int m = 0; m < e.np; ++m) {
     std::cout << " ne = " << m << "\n";
     const double enemis = energiagriglia(m, e.np, e.e1, e.e2) + ene;
-    const double epsilon = e.allargamentibase(ene - enemis);
+    const double epsilon = e.finalBroadening(ene - enemis);
     std::cout << epsilon << "\n";
     const double f = recscal(alpha, beta, kChainSteps, (enebase + ene - enemis) + e.shift, epsilon);
     if (overwrite) {
@@ -37,8 +37,8 @@ void walkEmissionChains(const Emission& e, LanczosSteps& steps, const EmissionSt
   const double* v[8];
   for (int a = 0; a < 2; ++a)
     for (int b = 0; b < 2; ++b) {
-      v[4 * a + 2 * b] = starts[a].dumbr[b].data();
-      v[4 * a + 2 * b + 1] = starts[a].dumbi[b].data();
+      v[4 * a + 2 * b] = starts[a].fromRe[b].data();
+      v[4 * a + 2 * b + 1] = starts[a].fromIm[b].data();
     }
   steps.setNoOldDiags();
   steps.walkBlock(kChainSteps, 8, v);

@@ -22,7 +22,7 @@
 struct Emission {
   MatriceSparsa* shiftata;  // Hbase2 + shift, a view on Hbase2
   double shift;             // -(Gershgorin upper bound of Hbase2)
-  const Linear_Interpolation<double, double>& allargamentibase;
+  const Linear_Interpolation<double, double>& finalBroadening;
   double e1, e2;  // first and last emitted-energy offset
   int np;         // number of offsets
 };
@@ -30,8 +30,8 @@ struct Emission {
 // Length of every Lanczos chain.
 constexpr int kChainSteps = 250;
 
-// The four chains of one absorption polarisation: chain 2b from dumbr[b] and
-// chain 2b + 1 from dumbi[b], b the emission polarisation.
+// The four chains of one absorption polarisation: chain 2b from fromRe[b] and
+// chain 2b + 1 from fromIm[b], b the emission polarisation.
 struct EmissionChains {
   std::vector<double> alpha, beta;  // chain c at offset c * kChainSteps
   double squaredNorm[4] = {};           // squared norm of each start vector

@@ -8,22 +8,22 @@
 double statointermedio(const Absorption& a, int idipa, const double* eigenvector, double enebase,
                        double ene, IntermediateVectors& v) {
   std::cout << " pol " << idipa << "\n";
-  std::fill(v.dum.begin(), v.dum.end(), 0.0);
-  a.dipolia[idipa].Moltiplica(v.dum.data(), eigenvector);
+  std::fill(v.dipoleImage.begin(), v.dipoleImage.end(), 0.0);
+  a.absorptionDipoles[idipa].Moltiplica(v.dipoleImage.data(), eigenvector);
 
   Sparsa3A dainvertire;
   dainvertire.inizializza(a.Hex);
   dainvertire.trasforma(1.0, -(enebase + ene));
-  const double epsilon = a.allargamentiexc(ene);
+  const double epsilon = a.intermediateBroadening(ene);
   std::cout << " ene " << ene << "\n";
 
   double residual = 0.0;
-  dainvertire.solveCGSym2menoImag(v.dumai.data(), v.dum.data(), epsilon * epsilon, a.tole, a.nit,
-                                  v.dumai.data(), &residual);
+  dainvertire.solveCGSym2menoImag(v.psiIm.data(), v.dipoleImage.data(), epsilon * epsilon, a.tole, a.nit,
+                                  v.psiIm.data(), &residual);
   std::cout << " ene OK " << ene << "\n";
 
-  std::fill(v.dumar.begin(), v.dumar.end(), 0.0);
-  dainvertire.Moltiplica(v.dumar.data(), v.dumai.data());
-  normalizza(v.dumai.data(), 1.0 / epsilon, static_cast<int>(v.dumai.size()));
+  std::fill(v.psiRe.begin(), v.psiRe.end(), 0.0);
+  dainvertire.Moltiplica(v.psiRe.data(), v.psiIm.data());
+  normalizza(v.psiIm.data(), 1.0 / epsilon, static_cast<int>(v.psiIm.size()));
   return residual;
 }

@@ -5,7 +5,7 @@
 // eps the intermediate width at ene. Since A is real symmetric, (A - i eps)^-1 =
 // (A + i eps)(A^2 + eps^2)^-1: one CG solve y = (A^2 + eps^2)^-1 D v, then
 // Re psi = A y and Im psi = eps y. The solve starts from the previous content of
-// dumai (the last imaginary part), which is close to the new answer.
+// psiIm (the last imaginary part), which is close to the new answer.
 // A is a view on Hex (shared coefficients, shift applied in the product): no copy.
 // Prints " pol ", " ene ", " ene OK ". Cost: the CG iterations, two products each.
 #pragma once
@@ -17,16 +17,16 @@
 
 // Work vectors of the absorption step, Hex.dim doubles each, allocated once per run.
 struct IntermediateVectors {
-  std::vector<double> dum;    // D v
-  std::vector<double> dumar;  // Re psi
-  std::vector<double> dumai;  // Im psi; also the start of the next solve
+  std::vector<double> dipoleImage;    // D v
+  std::vector<double> psiRe;  // Re psi
+  std::vector<double> psiIm;  // Im psi; also the start of the next solve
 };
 
 // What every absorption step of a run shares.
 struct Absorption {
-  Sparsa3A* dipolia;  // the three absorption dipoles
+  Sparsa3A* absorptionDipoles;  // the three absorption dipoles
   const Sparsa3A& Hex;
-  const Linear_Interpolation<double, double>& allargamentiexc;
+  const Linear_Interpolation<double, double>& intermediateBroadening;
   int nit;      // CG iteration limit
   double tole;  // CG relative residual
 };

@@ -14,21 +14,21 @@ void multiplyInto(Sparsa3A& B, const std::vector<double>& in, std::vector<double
 }
 
 // out = (B2 + B0) in / sqrt(2).
-void inPlaneCombination(Sparsa3A* dipolib, const std::vector<double>& in, std::vector<double>& out,
+void inPlaneCombination(Sparsa3A* emissionDipoles, const std::vector<double>& in, std::vector<double>& out,
                        std::vector<double>& scratch) {
   const int n = static_cast<int>(out.size());
-  multiplyInto(dipolib[2], in, out);
-  multiplyInto(dipolib[0], in, scratch);
+  multiplyInto(emissionDipoles[2], in, out);
+  multiplyInto(emissionDipoles[0], in, scratch);
   somma(out.data(), scratch.data(), 1.0, n);
   normalizza(out.data(), std::sqrt(2.0), n);
 }
 
 }  // namespace
 
-void vettoriemissione(Sparsa3A* dipolib, const IntermediateVectors& v, EmissionStartVectors& starts,
+void vettoriemissione(Sparsa3A* emissionDipoles, const IntermediateVectors& v, EmissionStartVectors& starts,
                       std::vector<double>& scratch) {
-  inPlaneCombination(dipolib, v.dumar, starts.dumbr[0], scratch);
-  inPlaneCombination(dipolib, v.dumai, starts.dumbi[0], scratch);
-  multiplyInto(dipolib[1], v.dumar, starts.dumbr[1]);
-  multiplyInto(dipolib[1], v.dumai, starts.dumbi[1]);
+  inPlaneCombination(emissionDipoles, v.psiRe, starts.fromRe[0], scratch);
+  inPlaneCombination(emissionDipoles, v.psiIm, starts.fromIm[0], scratch);
+  multiplyInto(emissionDipoles[1], v.psiRe, starts.fromRe[1]);
+  multiplyInto(emissionDipoles[1], v.psiIm, starts.fromIm[1]);
 }

@@ -1,4 +1,4 @@
-// Emission start vectors from one intermediate state psi = dumar + i dumai.
+// Emission start vectors from one intermediate state psi = psiRe + i psiIm.
 //
 // With B_j the transposed emission dipole j (0 = D+, 1 = Dz, 2 = D-):
 //   emission polarisation 0: (B2 + B0) psi / sqrt(2),  emission polarisation 1: B1 psi,
@@ -13,10 +13,10 @@
 
 // Start vectors of one absorption polarisation, Hbase2.dim doubles each.
 struct EmissionStartVectors {
-  std::vector<double> dumbr[2];  // [emission polarisation]: from the real part
-  std::vector<double> dumbi[2];  // [emission polarisation]: from the imaginary part
+  std::vector<double> fromRe[2];  // [emission polarisation]: from the real part
+  std::vector<double> fromIm[2];  // [emission polarisation]: from the imaginary part
 };
 
 // `scratch` is a scratch vector of Hbase2.dim doubles.
-void vettoriemissione(Sparsa3A* dipolib, const IntermediateVectors& v, EmissionStartVectors& starts,
+void vettoriemissione(Sparsa3A* emissionDipoles, const IntermediateVectors& v, EmissionStartVectors& starts,
                       std::vector<double>& scratch);

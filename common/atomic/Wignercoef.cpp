@@ -24,15 +24,15 @@ double threeJRacah(int j1, int j2, int j3, int m1, int m2, int m3) {
 
   const int kmin = std::max({0, j2 - j3 - m1, j1 - j3 + m2});
   const int kmax = std::min({j1 + j2 - j3, j1 - m1, j2 + m2});
-  long double somma = 0.0L;
+  long double sum = 0.0L;
   for (int k = kmin; k <= kmax; ++k) {
     const long double logDenominator = logFactorial(k) + logFactorial(j3 - j2 + k + m1) + logFactorial(j3 - j1 + k - m2) +
                               logFactorial(j1 + j2 - j3 - k) + logFactorial(j1 - k - m1) + logFactorial(j2 - k + m2);
     const long double term = std::exp(logPrefactor - logDenominator);
-    somma += (k % 2 == 0) ? term : -term;
+    sum += (k % 2 == 0) ? term : -term;
   }
   const int phase = j1 - j2 - m3;
-  return static_cast<double>((phase % 2 == 0) ? somma : -somma);
+  return static_cast<double>((phase % 2 == 0) ? sum : -sum);
 }
 
 Wignercoef::Wignercoef(int maxMomentum) : lmax(maxMomentum) {

@@ -38,12 +38,12 @@ inline bool precedesCanonically(const LIVELLO& a, const LIVELLO& b) {
 // applied (+1 even, -1 odd), so that s * (levels as given) = s * sign * (sorted).
 // Cost O(N^2) for N levels (insertion sort; N is an electron count).
 inline int sortToCanonicalOrder(std::vector<LIVELLO>& levels) {
-  int segno = 1;
+  int sign = 1;
   for (std::size_t i = 1; i < levels.size(); ++i) {
     for (std::size_t k = i; k > 0 && precedesCanonically(levels[k], levels[k - 1]); --k) {
       std::swap(levels[k], levels[k - 1]);
-      segno = -segno;
+      sign = -sign;
     }
   }
-  return segno;
+  return sign;
 }

@@ -111,8 +111,8 @@ LIVELLO readLevel(const json& v, const std::string& p, const std::set<std::pair<
 DETERMINANTE readDeterminant(const json& d, const std::string& p, long long electrons,
                                const std::set<std::pair<int, int>>& radial, const ErrorReporter& s) {
   if (!d.is_object()) s.fail(p, "must be an object with sign and levels");
-  const long long segno = integer(field(d, "sign", p, s), p + ".sign", s);
-  if (segno != 1 && segno != -1) s.fail(p + ".sign", "must be +1 or -1");
+  const long long sign = integer(field(d, "sign", p, s), p + ".sign", s);
+  if (sign != 1 && sign != -1) s.fail(p + ".sign", "must be +1 or -1");
   const json& lv = field(d, "levels", p, s);
   if (!lv.is_array()) s.fail(p + ".levels", "must be a list of spin-orbitals");
   if (static_cast<long long>(lv.size()) != electrons)
@@ -129,7 +129,7 @@ DETERMINANTE readDeterminant(const json& d, const std::string& p, long long elec
                          elementPath(p + ".levels", h));
     levels.push_back(a);
   }
-  return DETERMINANTE(static_cast<int>(segno), std::move(levels));
+  return DETERMINANTE(static_cast<int>(sign), std::move(levels));
 }
 
 // The spin-orbitals of d as one sorted list of codes: two determinants stand for

@@ -9,10 +9,10 @@ namespace {
 double lagrange(const double* f, const double* x, int s, int m, double t) {
   double value = 0.0;
   for (int a = 0; a < m; ++a) {
-    double peso = 1.0;
+    double weight = 1.0;
     for (int b = 0; b < m; ++b)
-      if (b != a) peso *= (t - x[s + b]) / (x[s + a] - x[s + b]);
-    value += peso * f[s + a];
+      if (b != a) weight *= (t - x[s + b]) / (x[s + a] - x[s + b]);
+    value += weight * f[s + a];
   }
   return value;
 }
@@ -24,14 +24,14 @@ double integrate(const double* f, const double* x, int n) {
   const int m = std::min(n, 6);
   // Three-point Gauss-Legendre on [-1, 1]: nodes 0, +-sqrt(3/5), weights 8/9, 5/9.
   const double g = 0.5 * std::sqrt(0.6);
-  double somma = 0.0;
+  double sum = 0.0;
   for (int k = 0; k + 1 < n; ++k) {
     const int s = std::clamp(k - 2, 0, n - m);
     const double h = x[k + 1] - x[k];
     const double c = 0.5 * (x[k] + x[k + 1]);
-    somma += 0.5 * h *
+    sum += 0.5 * h *
              (8.0 / 9.0 * lagrange(f, x, s, m, c) +
               5.0 / 9.0 * (lagrange(f, x, s, m, c - g * h) + lagrange(f, x, s, m, c + g * h)));
   }
-  return somma;
+  return sum;
 }

@@ -342,10 +342,10 @@ void writeMatrixMarket(WholeFile& f, long rows, long cols, long entries,
     }
     written += long(voci.size());
     if (out.size() >= kBlockBytes) {
-      f.scrivi(out);
+      f.write(out);
       out.clear();
     }
   }
-  f.scrivi(out);
+  f.write(out);
   if (written != entries) throw InputError("cannot write matrix file \"" + f.path() + "\" completely");
 }

@@ -84,7 +84,7 @@ private:
   long dataBytes_ = 0;   // bytes from dataOffset_ to the end of the file
 };
 
-// Writes a "real general" file of shape rows x cols into `f` (see WholeFile.h;
+// Writes a "real general" file of shape rows x cols into `f` (see io/whole_file.h;
 // the caller confirms it) whose entries come from `fillColumn`: called for each
 // column j in order, it appends that column's (row, value) pairs, rows
 // ascending, 0-based. Values get 17 significant digits. `entries` must equal the

@@ -6,7 +6,7 @@ WholeFile& ResultSet::add(const std::string& path) {
 }
 
 void ResultSet::commit() {
-  for (const std::unique_ptr<WholeFile>& f : files_) f->chiudi();
+  for (const std::unique_ptr<WholeFile>& f : files_) f->close();
   for (const std::unique_ptr<WholeFile>& f : files_) f->commit();
   files_.clear();
 }

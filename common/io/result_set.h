@@ -1,7 +1,7 @@
 // ResultSet: the files of one heron run, put in place together.
 //
 // Each file is written whole to a temporary file beside its target
-// (WholeFile.h); commit() closes them all, then renames them onto their
+// (io/whole_file.h); commit() closes them all, then renames them onto their
 // targets. A run that fails before the renames (also on a write error reported
 // at close) leaves an earlier result in OUTDIR as it was and only removes its own
 // temporary files; only a rename failing part-way (a folder put in place of a

@@ -41,7 +41,7 @@ mode_t newFileMode() {
   return 0666 & ~m;
 }
 
-// Makes "<bersaglio>.XXXXXX" with the given permissions; returns its descriptor
+// Makes "<target>.XXXXXX" with the given permissions; returns its descriptor
 // (or -1) and its name in `name`.
 int makeTempFile(const std::string& target, mode_t mode, std::string& name) {
   std::vector<char> pathTemplate(target.begin(), target.end());
@@ -51,7 +51,7 @@ int makeTempFile(const std::string& target, mode_t mode, std::string& name) {
   if (fd < 0) return -1;
   name = pathTemplate.data();
   if (fchmod(fd, mode) != 0) {
-    close(fd);
+    ::close(fd);
     unlink(name.c_str());
     return -1;
   }
@@ -154,7 +154,7 @@ WholeFile::WholeFile(const std::string& path, const std::string& kind)
 WholeFile::~WholeFile() { discard(); }
 
 void WholeFile::discard() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!tempPath_.empty()) unlink(tempPath_.c_str());
   releaseSlot(slot_);
@@ -166,10 +166,10 @@ void WholeFile::failWrite() {
   throw InputError("cannot write " + kind_ + " \"" + path_ + "\" completely");
 }
 
-void WholeFile::scrivi(const char* data, std::size_t n) {
+void WholeFile::write(const char* data, std::size_t n) {
   if (fd_ < 0) failWrite();
   while (n > 0) {
-    const ssize_t w = write(fd_, data, n);
+    const ssize_t w = ::write(fd_, data, n);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) failWrite();
     data += w;
@@ -185,15 +185,15 @@ void WholeFile::makeExecutable() {
   if (fchmod(fd_, (st.st_mode & 07777) | (readBits >> 2)) != 0) failWrite();
 }
 
-void WholeFile::chiudi() {
+void WholeFile::close() {
   if (fd_ < 0) return;
   const int fd = fd_;
   fd_ = -1;
-  if (close(fd) != 0) failWrite();
+  if (::close(fd) != 0) failWrite();
 }
 
 void WholeFile::commit() {
-  chiudi();
+  close();
   if (!tempPath_.empty() && std::rename(tempPath_.c_str(), target_.c_str()) != 0) failWrite();
   releaseSlot(slot_);
   tempPath_.clear();
@@ -209,7 +209,7 @@ bool isWritable(const std::string& path) {
   std::string name;
   const int fd = makeTempFile(target, 0600, name);
   if (fd < 0) return false;
-  close(fd);
+  ::close(fd);
   unlink(name.c_str());
   return true;
 }

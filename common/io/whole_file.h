@@ -23,8 +23,8 @@
 // replaced and is written in place.
 //
 // `kind` names the kind of file in messages ("matrix file", "output file"): the
-// constructor throws InputError "cannot create <cosa> \"<path>\"" and scrivi()
-// or commit() throw "cannot write <cosa> \"<path>\" completely". Cost: the
+// constructor throws InputError "cannot create <kind> \"<path>\"" and write()
+// or commit() throw "cannot write <kind> \"<path>\" completely". Cost: the
 // writes themselves, plus one rename.
 #pragma once
 
@@ -39,8 +39,8 @@ public:
   WholeFile& operator=(const WholeFile&) = delete;
 
   // Appends n bytes.
-  void scrivi(const char* data, std::size_t n);
-  void scrivi(const std::string& text) { scrivi(text.data(), text.size()); }
+  void write(const char* data, std::size_t n);
+  void write(const std::string& text) { write(text.data(), text.size()); }
 
   // Adds execute permission for everyone who has it to read (a script). A
   // special file written in place keeps its mode.
@@ -49,7 +49,7 @@ public:
   // Closes the file, reporting a write the system could not finish; the
   // temporary file stays until commit(). Writers of a set of files close them
   // all before putting any in place, so that a late write error replaces none.
-  void chiudi();
+  void close();
 
   // Closes the file if still open and puts it in place of the target. After it
   // the writer holds nothing; a second call does nothing.

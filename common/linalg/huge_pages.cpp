@@ -13,9 +13,9 @@ void adviseHugePages(void* p, std::size_t bytes) {
   if (bytes < kHugePageBytes) return;
   // madvise wants a page-aligned start: the advice covers the whole pages inside.
   const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto inizio = (reinterpret_cast<std::uintptr_t>(p) + pageSize - 1) / pageSize * pageSize;
-  const auto fine = reinterpret_cast<std::uintptr_t>(p) + bytes;
-  if (fine > inizio) madvise(reinterpret_cast<void*>(inizio), fine - inizio, MADV_HUGEPAGE);
+  const auto begin = (reinterpret_cast<std::uintptr_t>(p) + pageSize - 1) / pageSize * pageSize;
+  const auto end = reinterpret_cast<std::uintptr_t>(p) + bytes;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else
   (void)p;
   (void)bytes;

@@ -53,7 +53,7 @@ public:
 
   // Writes the matrix a*M + b*I as "real general" Matrix Market, entries ordered by
   // column then row, 17 significant digits. The file appears whole or not at all
-  // (WholeFile.h). Throws InputError naming the file if it cannot be created or
+  // (io/whole_file.h). Throws InputError naming the file if it cannot be created or
   // written, or if a value is not finite.
   void scrivi(const std::string& path) const;
 

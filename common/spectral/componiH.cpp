@@ -72,16 +72,16 @@ void checkHamiltonian(const Sparsa3A& H, const std::vector<std::string>& paths, 
   long firstLargeRow = n;
 #pragma omp parallel for reduction(min : firstLargeRow) schedule(static)
   for (long i = 0; i < n; ++i) {
-    double somma = 0.0;
-    for (long k = ptr[i]; k < ptr[i + 1]; ++k) somma += std::fabs(val[k]);
-    if (!(somma <= limit)) firstLargeRow = std::min(firstLargeRow, i);
+    double sum = 0.0;
+    for (long k = ptr[i]; k < ptr[i + 1]; ++k) sum += std::fabs(val[k]);
+    if (!(sum <= limit)) firstLargeRow = std::min(firstLargeRow, i);
   }
   if (firstLargeRow < n) {
-    double somma = 0.0;
-    for (long k = ptr[firstLargeRow]; k < ptr[firstLargeRow + 1]; ++k) somma += std::fabs(val[k]);
+    double sum = 0.0;
+    for (long k = ptr[firstLargeRow]; k < ptr[firstLargeRow + 1]; ++k) sum += std::fabs(val[k]);
     char sumText[96] = "do not sum to a finite number";
-    if (std::isfinite(somma))
-      std::snprintf(sumText, sizeof sumText, "sum to %.3g, above %.3g (the solvers square such sums)", somma, limit);
+    if (std::isfinite(sum))
+      std::snprintf(sumText, sizeof sumText, "sum to %.3g, above %.3g (the solvers square such sums)", sum, limit);
     throw InputError("the " + label + " (files " + joinPaths(paths) + ") is too large: the magnitudes of row " +
                      std::to_string(firstLargeRow + 1) + " " + std::string(sumText));
   }

@@ -21,12 +21,12 @@ double expotermico(uMatrix<double>& eVal, int k, double temp) {
 bool popolato(double expo) { return expo > -12.0; }
 
 double calcolasommapart(uMatrix<double>& eVal, double temp) {
-  double somma = 0.0;
+  double sum = 0.0;
   for (int k = 0; k < eVal.rows(); ++k) {
     const double expo = expotermico(eVal, k, temp);
-    if (popolato(expo)) somma += std::exp(expo);
+    if (popolato(expo)) sum += std::exp(expo);
   }
-  return somma;
+  return sum;
 }
 
 void stampapopolati(uMatrix<double>& eVal, double temp, double sommapart) {

@@ -36,5 +36,5 @@ void writeConfigurationFile(ResultSet& out, const std::string& path, const SpinO
   asfhfs record;
   record.setRadial(solution.r, std::move(states));
   record.setDeterminants(electrons, std::move(subspaces));
-  out.add(path).scrivi(record.text(path));
+  out.add(path).write(record.text(path));
 }

@@ -48,7 +48,7 @@ void writeParametersJson(ResultSet& out, const std::string& path, const Configur
   doc["initial"] = configurationJson(initial);
   doc["final"] = configurationJson(final);
   doc["final"]["edge"] = valueJson(edge);
-  out.add(path).scrivi(doc.dump(2) + "\n");
+  out.add(path).write(doc.dump(2) + "\n");
 }
 
 void printParameters(std::ostream& out, const ConfigurationReport& initial, const ConfigurationReport& final,

@@ -29,7 +29,7 @@ void writeBroadeningTables(ResultSet& out, const std::string& outdir, const IonD
     t << "# " << what << ": constant half width at half maximum, " << eV << " eV\n";
     t << "# energy   half-width (Hartree)\n";
     t << "0.0 " << number(toFileUnits(eV)) << "\n";
-    out.add(outdir + "/" + name).scrivi(t.str());
+    out.add(outdir + "/" + name).write(t.str());
   };
   table("broadening.txt", ion.spectrum.broadening, "absorption (core-hole) broadening");
   table("rixs_broadening.txt", ion.spectrum.rixsBroadening, "final-state broadening of the fluorescence maps");
@@ -38,7 +38,7 @@ void writeBroadeningTables(ResultSet& out, const std::string& outdir, const IonD
 void writeIngredientList(ResultSet& out, const std::string& outdir, const std::vector<HamiltonianTerm>& terms) {
   std::string text;
   for (const HamiltonianTerm& t : terms) text += t.name + " initial/" + t.name + ".mtx final/" + t.name + ".mtx\n";
-  out.add(outdir + "/ingredients.txt").scrivi(text);
+  out.add(outdir + "/ingredients.txt").write(text);
 }
 
 void writeRunScript(ResultSet& out, const std::string& outdir, const IonDescription& ion,
@@ -70,6 +70,6 @@ void writeRunScript(ResultSet& out, const std::string& outdir, const IonDescript
     << " " << number(w.lossLast) << " " << ion.spectrum.points
     << " ../broadening.txt ../rixs_broadening.txt 5000 1e-8\n";
   WholeFile& script = out.add(path);
-  script.scrivi(s.str());
+  script.write(s.str());
   script.makeExecutable();
 }

@@ -33,7 +33,7 @@ double angularIntegral(int lb, int mb, int q, int la, int ma) {
     return (m < 0 && (-m) % 2 != 0) ? -v : v;
   };
   const int n = 24;
-  double somma = 0.0;
+  double sum = 0.0;
   for (int k = 1; k <= n; ++k) {
     double x = std::cos(M_PI * (k - 0.25) / (n + 0.5));
     for (int it = 0; it < 50; ++it) {  // Newton on P_n
@@ -43,9 +43,9 @@ double angularIntegral(int lb, int mb, int q, int la, int ma) {
     const double dp = n * (x * std::legendre(n, x) - std::legendre(n - 1, x)) / (x * x - 1);
     const double w = 2 / ((1 - x * x) * dp * dp);
     const double t = std::acos(x);
-    somma += w * y(lb, mb, t) * y(1, q, t) * y(la, ma, t);
+    sum += w * y(lb, mb, t) * y(1, q, t) * y(la, ma, t);
   }
-  return 2 * M_PI * std::sqrt(4 * M_PI / 3) * somma;
+  return 2 * M_PI * std::sqrt(4 * M_PI / 3) * sum;
 }
 
 struct ConfigurationPair {

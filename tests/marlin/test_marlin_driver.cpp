@@ -47,7 +47,7 @@ json configuration(const std::vector<double>& x, int n, int l, double zs, double
           {"subspaces", subspaces}};
 }
 
-json det(int segno, json levels) { return {{"sign", segno}, {"levels", levels}}; }
+json det(int sign, json levels) { return {{"sign", sign}, {"levels", levels}}; }
 
 class Driver : public ::testing::Test {
 protected:
@@ -59,7 +59,7 @@ protected:
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
-  void scrivi(const std::string& name, const json& j) { std::ofstream(dir / name) << j.dump(); }
+  void write(const std::string& name, const json& j) { std::ofstream(dir / name) << j.dump(); }
   int run(const std::string& arguments) {
     const std::string cmd = "cd '" + dir.string() + "' && '" PROGRAM_DIR "/marlin' " + arguments + " > stdout.txt 2> stderr.txt";
     const int st = std::system(cmd.c_str());
@@ -94,10 +94,10 @@ TEST_F(Driver, WorkedExampleRoutedToTheThreeFilesWithFullShape) {
   const std::vector<double> x = logGrid(500, 1e-4, 40.0);
   const json da = {{2, 1, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, -1}};
   const json isolated = {{2, 1, 1, 1}, {2, 1, 0, 1}, {2, 1, -1, 1}};  // linked to nothing: empty column
-  scrivi("a.json", configuration(x, 2, 1, 5.0, 2.0, {{det(-1, da), det(1, isolated)}}));
+  write("a.json", configuration(x, 2, 1, 5.0, 2.0, {{det(-1, da), det(1, isolated)}}));
   json sB = {{det(1, {{1, 0, 0, 1}, {1, 0, 0, -1}, {3, 2, 1, 1}}), det(1, {{1, 0, 0, 1}, {1, 0, 0, -1}, {3, 2, -1, 1}})},
              {det(1, {{1, 0, 0, 1}, {1, 0, 0, -1}, {3, 2, 0, 1}}), det(1, {{3, 2, 2, 1}, {3, 2, 0, 1}, {3, 2, 0, -1}})}};
-  scrivi("b.json", configuration(x, 3, 2, 5.2, 1.3, sB));
+  write("b.json", configuration(x, 3, 2, 5.2, 1.3, sB));
   std::ofstream(dir / "dipoliZero.dat") << "untouched";
   std::ofstream(dir / "dipoliZ.dat") << "old";
 
@@ -143,12 +143,12 @@ TEST_F(Driver, ErrorsEndWithStatusOneAndNoFile) {
   xLast.back() *= 1 + 5e-6;
   json invalid = configuration(x400, 2, 1, 5, 2, sub);
   invalid["subspaces"][0][0]["levels"][0][2] = 3;
-  scrivi("a.json", configuration(x400, 2, 1, 5, 2, sub));
-  scrivi("b401.json", configuration(x401, 2, 1, 5, 2, sub));
-  scrivi("bprimo.json", configuration(xFirst, 2, 1, 5, 2, sub));
-  scrivi("bultimo.json", configuration(xLast, 2, 1, 5, 2, sub));
-  scrivi("b4.json", configuration(x400, 2, 1, 5, 2, sub4, 4));
-  scrivi("invalido.json", invalid);
+  write("a.json", configuration(x400, 2, 1, 5, 2, sub));
+  write("b401.json", configuration(x401, 2, 1, 5, 2, sub));
+  write("bprimo.json", configuration(xFirst, 2, 1, 5, 2, sub));
+  write("bultimo.json", configuration(xLast, 2, 1, 5, 2, sub));
+  write("b4.json", configuration(x400, 2, 1, 5, 2, sub4, 4));
+  write("invalido.json", invalid);
 
   struct Case { std::string b; std::string expectedStdout, expectedStderr; };
   const Case cases[] = {
@@ -179,8 +179,8 @@ TEST_F(Driver, ResultSetIsReplacedWholeOrNotAtAll) {
   json huge = configuration(x, 3, 2, 5, 2, {{det(1, {{3, 2, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, -1}})}});
   for (auto& state : huge["radial"])
     for (auto& p : state["p"]) p = 1e200;  // overlaps times the dipole integral overflow to inf
-  scrivi("a.json", configuration(x, 2, 1, 5, 2, sub));
-  scrivi("enorme.json", huge);
+  write("a.json", configuration(x, 2, 1, 5, 2, sub));
+  write("enorme.json", huge);
   auto isOld = [&](const char* f) {
     std::ifstream in(dir / f);
     std::string t;

@@ -41,10 +41,10 @@ TEST(SpectrumAccumulation, MatchesDenseSumOverFinalStatesWithThermalWeights) {
 
     test_support::RunFolder dir;
     test_support::writeWidthTable(dir / "tab", widths);
-    Linear_Interpolation<double, double> allargamenti;
-    allargamenti.read_file(dir / "tab", 2, 1);
-    Sparsa3A dipoli[3], Hbase, Hex;
-    for (int p = 0; p < 3; ++p) fillFromDense(dipoli[p], D[p]);
+    Linear_Interpolation<double, double> broadening;
+    broadening.read_file(dir / "tab", 2, 1);
+    Sparsa3A dipoles[3], Hbase, Hex;
+    for (int p = 0; p < 3; ++p) fillFromDense(dipoles[p], D[p]);
     fillFromDense(Hbase, Hb);
     fillFromDense(Hex, Hx);
     uMatrix<double> eVect, eVal;
@@ -52,11 +52,11 @@ TEST(SpectrumAccumulation, MatchesDenseSumOverFinalStatesWithThermalWeights) {
     H.inizializza(Hbase);
     H.diagonalizzaH(DENE, eVect, eVal);
     const double sommapart = calcolasommapart(eVal, temp);
-    std::vector<double> duma(3 * Hex.dim);
-    std::vector<std::array<double, 3>> ass(np, {0.0, 0.0, 0.0});
+    std::vector<double> dipoleImages(3 * Hex.dim);
+    std::vector<std::array<double, 3>> spectrum(np, {0.0, 0.0, 0.0});
 
     testing::internal::CaptureStdout();
-    accumulaspettro(dipoli, Hex, eVal, eVect, temp, sommapart, e1, e2, np, allargamenti, duma.data(), ass);
+    accumulaspettro(dipoles, Hex, eVal, eVect, temp, sommapart, e1, e2, np, broadening, dipoleImages.data(), spectrum);
     const std::string out = testing::internal::GetCapturedStdout();
 
     int populated = 0;
@@ -66,6 +66,6 @@ TEST(SpectrumAccumulation, MatchesDenseSumOverFinalStatesWithThermalWeights) {
     EXPECT_EQ(test_support::countOccurrences(out, " passeggio \n passeggio OK\n"), 3 * populated);
     for (int ne = 0; ne < np; ++ne)
       for (int p = 0; p < 3; ++p)
-        EXPECT_NEAR(ass[ne][p], expected[ne][p], 1e-8 * expected[ne][p]) << "point " << ne << " polarisation " << p;
+        EXPECT_NEAR(spectrum[ne][p], expected[ne][p], 1e-8 * expected[ne][p]) << "point " << ne << " polarisation " << p;
   }
 }

@@ -110,15 +110,15 @@ TEST(LargeMap, TenThousandStatesInSeconds) {
       writeEntries(items[itemIndex(h, i)], spaces[h]->N, spaces[h]->N, el, true);
     }
   for (int i = 0; i < 3; ++i) {
-    writeEntries(items[i], s1.N, s0.N, placeEntries(m.dipolia[i], s1.smallStates, s0.smallStates), false);
-    writeEntries(items[3 + i], s1.N, s2.N, placeEntries(m.dipolib[i], s1.smallStates, s2.smallStates), false);
+    writeEntries(items[i], s1.N, s0.N, placeEntries(m.absorptionDipoles[i], s1.smallStates, s0.smallStates), false);
+    writeEntries(items[3 + i], s1.N, s2.N, placeEntries(m.emissionDipoles[i], s1.smallStates, s2.smallStates), false);
   }
 
-  const auto inizio = std::chrono::steady_clock::now();
+  const auto start = std::chrono::steady_clock::now();
   // The test machine runs several suites at once; threads that spin while waiting
   // for a descheduled partner would measure the crowd, not this program.
   const RunResult e = pelican(dir.dir, items, "OMP_WAIT_POLICY=passive");
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(e.status, 0) << e.err;
   EXPECT_NE(e.out.find("6000 12000 9000\n"), std::string::npos);
   EXPECT_LT(seconds, 30.0);

@@ -10,7 +10,7 @@ using namespace test_support;
 
 namespace {
 
-const std::string utilizzo =
+const std::string kUsage =
     "  D+ Dz D-        D+ Dz D-      NumeroIngredienti ..... mat1base   peso1 .... matnbase   peson     \n"
     "                               mat1exci  .... matnexci     \n"
     "                               mat1base2  .... matnbase2     \n"
@@ -20,13 +20,13 @@ const std::string utilizzo =
 MapProblem tinyMap() {
   std::mt19937 g(7);
   MapProblem m;
-  m.pesi = {1.0};
+  m.weights = {1.0};
   m.ground = {(MatrixXd(2, 2) << 0.0, 0.1, 0.1, 0.5).finished()};
   m.intermediate = {randomSymmetric(3, 0.8, 0.5, 0.2, g)};
   m.finalState = {randomSymmetric(2, 0.8, 0.5, 0.1, g)};
   for (int i = 0; i < 3; ++i) {
-    m.dipolia[i] = randomRectangular(3, 2, 0.8, g);
-    m.dipolib[i] = randomRectangular(3, 2, 0.8, g);
+    m.absorptionDipoles[i] = randomRectangular(3, 2, 0.8, g);
+    m.emissionDipoles[i] = randomRectangular(3, 2, 0.8, g);
   }
   m.temp = 0.0;
   m.DENE = 1.0;
@@ -59,8 +59,8 @@ TEST(PelicanCommandLine, BareCommandPrintsTheUsageAndEndsWell) {
   RunFolder c;
   const RunResult e = pelican(c.dir, {});
   EXPECT_EQ(e.status, 0);
-  EXPECT_EQ(utilizzo.size(), 325u);
-  EXPECT_EQ(e.out, "Hello, World!\n" + utilizzo + "\n");
+  EXPECT_EQ(kUsage.size(), 325u);
+  EXPECT_EQ(e.out, "Hello, World!\n" + kUsage + "\n");
   EXPECT_EQ(e.err, "");
   EXPECT_TRUE(fileIn(c.dir).empty());
 }
@@ -119,7 +119,7 @@ TEST_P(BadItems, UsageAndOneErrorLineBeforeAnyWork) {
   items[testCase.item - 1] = testCase.value;
   const RunResult e = pelican(c.dir, items);
   EXPECT_EQ(e.status, 1);
-  EXPECT_EQ(e.out, "Hello, World!\n" + utilizzo + "\n");
+  EXPECT_EQ(e.out, "Hello, World!\n" + kUsage + "\n");
   EXPECT_NE(e.err.find(testCase.name), std::string::npos) << e.err;
   EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), 1) << e.err;
   EXPECT_TRUE(fluorescenceFiles(c).empty());
@@ -165,7 +165,7 @@ TEST(PelicanCommandLine, TooFewItemsAreRefused) {
   for (size_t n : {size_t(3), size_t(7), allItems.size() - 1}) {
     const RunResult e = pelican(c.dir, std::vector<std::string>(allItems.begin(), allItems.begin() + n));
     EXPECT_EQ(e.status, 1) << n;
-    EXPECT_EQ(e.out, "Hello, World!\n" + utilizzo + "\n") << n;
+    EXPECT_EQ(e.out, "Hello, World!\n" + kUsage + "\n") << n;
     EXPECT_NE(e.err.find("too few items: " + std::to_string(n) + " given"), std::string::npos) << e.err;
   }
   EXPECT_TRUE(fluorescenceFiles(c).empty());

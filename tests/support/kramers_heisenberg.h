@@ -23,9 +23,9 @@ using Eigen::VectorXd;
 
 struct MapProblem {
   std::vector<MatrixXd> ground, intermediate, finalState;  // ingredients of each Hamiltonian
-  std::vector<double> pesi;
-  MatrixXd dipolia[3];  // as in the files: intermediate x ground
-  MatrixXd dipolib[3];  // as in the files: intermediate x final state
+  std::vector<double> weights;
+  MatrixXd absorptionDipoles[3];  // as in the files: intermediate x ground
+  MatrixXd emissionDipoles[3];  // as in the files: intermediate x final state
   double DENE = 1.0, temp = 0.0, ei1 = 0.0, ei2 = 0.0;
   int npi = 1;
   double e1 = 0.0, e2 = 0.0;
@@ -34,9 +34,9 @@ struct MapProblem {
   int nit = 20000;
   double tole = 1e-12;
 
-  MatrixXd somma(const std::vector<MatrixXd>& parts) const {
-    MatrixXd H = pesi[0] * parts[0];
-    for (size_t i = 1; i < parts.size(); ++i) H += pesi[i] * parts[i];
+  MatrixXd weightedSum(const std::vector<MatrixXd>& parts) const {
+    MatrixXd H = weights[0] * parts[0];
+    for (size_t i = 1; i < parts.size(); ++i) H += weights[i] * parts[i];
     return H;
   }
 };
@@ -71,7 +71,7 @@ inline MatrixXd randomRectangular(int r, int c, double d, std::mt19937& g) {
 inline MapProblem randomMap(int n0, int n1, int n2, bool doublet, unsigned seed) {
   std::mt19937 g(seed);
   MapProblem m;
-  m.pesi = {1.0, 0.5};
+  m.weights = {1.0, 0.5};
   for (int i = 0; i < 2; ++i) {
     if (doublet) {
       const MatrixXd A = randomSymmetric(n0 / 2, 0.3, 0.8, 0.0, g);
@@ -86,8 +86,8 @@ inline MapProblem randomMap(int n0, int n1, int n2, bool doublet, unsigned seed)
     m.finalState.push_back(randomSymmetric(n2, 0.3, 0.8, 0.1, g));
   }
   for (int i = 0; i < 3; ++i) {
-    m.dipolia[i] = randomRectangular(n1, n0, 0.3, g);
-    m.dipolib[i] = randomRectangular(n1, n2, 0.3, g);
+    m.absorptionDipoles[i] = randomRectangular(n1, n0, 0.3, g);
+    m.emissionDipoles[i] = randomRectangular(n1, n2, 0.3, g);
   }
   m.intermediateWidths = {{-0.5, 0.08}, {0.5, 0.12}, {1.0, 0.2}};
   m.finalWidths = {{-0.5, 0.05}, {0.0, 0.05}, {1.5, 0.15}};
@@ -101,13 +101,13 @@ inline std::vector<std::string> writeMap(const RunFolder& c, const MapProblem& m
   std::vector<std::string> items;
   for (int i = 0; i < 3; ++i) {
     items.push_back(c / (std::string("assorbimento_") + names[i] + ".mtx"));
-    writeMatrix(items.back(), m.dipolia[i]);
+    writeMatrix(items.back(), m.absorptionDipoles[i]);
   }
   for (int i = 0; i < 3; ++i) {
     items.push_back(c / (std::string("emissione_") + names[i] + ".mtx"));
-    writeMatrix(items.back(), m.dipolib[i]);
+    writeMatrix(items.back(), m.emissionDipoles[i]);
   }
-  const int nh = static_cast<int>(m.pesi.size());
+  const int nh = static_cast<int>(m.weights.size());
   items.push_back(std::to_string(nh));
   auto formatNumber = [](double x) {
     char b[40];
@@ -117,7 +117,7 @@ inline std::vector<std::string> writeMap(const RunFolder& c, const MapProblem& m
   for (int i = 0; i < nh; ++i) {
     items.push_back(c / ("base_" + std::to_string(i) + ".mtx"));
     writeMatrix(items.back(), m.ground[i]);
-    items.push_back(formatNumber(m.pesi[i]));
+    items.push_back(formatNumber(m.weights[i]));
   }
   for (int i = 0; i < nh; ++i) {
     items.push_back(c / ("exc_" + std::to_string(i) + ".mtx"));
@@ -161,27 +161,27 @@ struct Spectrum {
 // when it is degenerate with the lowest within 1e-8). `accepted` returns how many.
 inline std::map<std::string, Spectrum> denseMap(const MapProblem& m, int* accepted = nullptr) {
   using C = std::complex<double>;
-  Eigen::SelfAdjointEigenSolver<MatrixXd> groundSolver(m.somma(m.ground));
-  const MatrixXd Hex = m.somma(m.intermediate);
-  Eigen::SelfAdjointEigenSolver<MatrixXd> fin(m.somma(m.finalState));
+  Eigen::SelfAdjointEigenSolver<MatrixXd> groundSolver(m.weightedSum(m.ground));
+  const MatrixXd Hex = m.weightedSum(m.intermediate);
+  Eigen::SelfAdjointEigenSolver<MatrixXd> finalSolver(m.weightedSum(m.finalState));
   const VectorXd& E = groundSolver.eigenvalues();
-  const VectorXd& E2 = fin.eigenvalues();
-  const Eigen::MatrixXcd U2t = fin.eigenvectors().transpose().cast<C>();
+  const VectorXd& E2 = finalSolver.eigenvalues();
+  const Eigen::MatrixXcd U2t = finalSolver.eigenvectors().transpose().cast<C>();
 
   std::vector<int> states;
-  std::vector<double> pesi;
+  std::vector<double> weights;
   double z = 0.0;
   for (int k = 0; k < E.size() && E(k) - E(0) <= m.DENE; ++k) {
     const double expo = m.temp > 0 ? -(E(k) - E(0)) / m.temp : (E(k) - E(0) <= 1e-8 ? 0.0 : -1e300);
     if (expo < -12) continue;
     states.push_back(k);
-    pesi.push_back(std::exp(expo));
-    z += pesi.back();
+    weights.push_back(std::exp(expo));
+    z += weights.back();
   }
   if (accepted) *accepted = static_cast<int>(states.size());
 
-  const Eigen::MatrixXcd B[2] = {((m.dipolib[2] + m.dipolib[0]).transpose() / std::sqrt(2.0)).cast<C>(),
-                                 m.dipolib[1].transpose().cast<C>()};
+  const Eigen::MatrixXcd B[2] = {((m.emissionDipoles[2] + m.emissionDipoles[0]).transpose() / std::sqrt(2.0)).cast<C>(),
+                                 m.emissionDipoles[1].transpose().cast<C>()};
   std::map<std::string, Spectrum> files;
   for (int ne = 0; ne < m.npi; ++ne) {
     const double win = gridPoint(ne, m.npi, m.ei1, m.ei2);
@@ -194,18 +194,18 @@ inline std::map<std::string, Spectrum> denseMap(const MapProblem& m, int* accept
         for (size_t q = 0; q < states.size(); ++q) {
           const int k = states[q];
           const Eigen::MatrixXcd zI = C(E(k) + win, gi) * Eigen::MatrixXcd::Identity(Hex.rows(), Hex.rows());
-          const Eigen::VectorXcd Dv = (m.dipolia[a] * groundSolver.eigenvectors().col(k)).cast<C>();
+          const Eigen::VectorXcd Dv = (m.absorptionDipoles[a] * groundSolver.eigenvectors().col(k)).cast<C>();
           const Eigen::VectorXcd psi = (zI - Hex.cast<C>()).partialPivLu().solve(Dv);
           const Eigen::VectorXcd c = U2t * (B[b] * psi);
           for (int i = 0; i < m.np; ++i) {
             const double g = gridPoint(i, m.np, m.e1, m.e2);
             const double gf = widthAt(m.finalWidths, -g);
             const double w = E(k) - g;
-            double somma = 0.0;
+            double sum = 0.0;
             for (int f = 0; f < E2.size(); ++f)
-              somma += std::norm(c(f)) * gf / ((w - E2(f)) * (w - E2(f)) + gf * gf);
+              sum += std::norm(c(f)) * gf / ((w - E2(f)) * (w - E2(f)) + gf * gf);
             s.offset[i] = g;
-            s.intensity[i] += pesi[q] / z * somma;
+            s.intensity[i] += weights[q] / z * sum;
           }
         }
       }

@@ -109,7 +109,7 @@ inline double gridPoint(int ne, int np, double e1, double e2) {
 inline std::vector<std::array<double, 3>> denseSpectrum(const Eigen::MatrixXd& Hb, const Eigen::MatrixXd& Hx,
                                                        const std::array<Eigen::MatrixXd, 3>& D, double temp,
                                                        double DENE, double e1, double e2, int np,
-                                                       const WidthTable& allargamenti, int* populated = nullptr) {
+                                                       const WidthTable& broadening, int* populated = nullptr) {
   Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> ground(Hb), excited(Hx);
   const Eigen::VectorXd& Eb = ground.eigenvalues();
   const Eigen::VectorXd& Ex = excited.eigenvalues();
@@ -128,7 +128,7 @@ inline std::vector<std::array<double, 3>> denseSpectrum(const Eigen::MatrixXd& H
     for (int p = 0; p < 3; ++p) {
       const Eigen::VectorXd c = excited.eigenvectors().transpose() * (D[p] * ground.eigenvectors().col(k));
       for (int ne = 0; ne < np; ++ne) {
-        const double w = gridPoint(ne, np, e1, e2), eps = widthAt(allargamenti, w);
+        const double w = gridPoint(ne, np, e1, e2), eps = widthAt(broadening, w);
         double s = 0.0;
         for (int f = 0; f < c.size(); ++f) {
           const double dw = w - (Ex(f) - Eb(k));

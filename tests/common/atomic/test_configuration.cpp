@@ -47,7 +47,7 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  std::string scrivi(const std::string& name, const std::string& text) {
+  std::string write(const std::string& name, const std::string& text) {
     const std::string p = (dir / name).string();
     std::ofstream(p) << text;
     return p;
@@ -87,19 +87,19 @@ TEST(CanonicalOrder, CanonicalOrderAndPermutationSign) {
     for (const LIVELLO& b : allLevels)
       ASSERT_EQ(precedesCanonically(a, b), std::make_tuple(a.n, a.l, a.mz, a.sz) < std::make_tuple(b.n, b.l, b.mz, b.sz));
   // Sorting gives the sign of the permutation: one swap, then a 3-cycle (even).
-  struct Case { std::vector<LIVELLO> l; int segno; };
+  struct Case { std::vector<LIVELLO> l; int sign; };
   const Case cases[] = {{{spinOrbital(2, 1, 0, 1), spinOrbital(1, 0, 0, 1)}, -1},
                        {{spinOrbital(2, 1, 1, -1), spinOrbital(1, 0, 0, 1), spinOrbital(2, 1, -1, 1)}, 1},
                        {{spinOrbital(3, 2, 0, 1), spinOrbital(3, 2, 0, -1), spinOrbital(2, 0, 0, 1), spinOrbital(1, 0, 0, -1)}, 1}};
   for (Case c : cases) {
-    EXPECT_EQ(sortToCanonicalOrder(c.l), c.segno);
+    EXPECT_EQ(sortToCanonicalOrder(c.l), c.sign);
     for (std::size_t k = 1; k < c.l.size(); ++k) EXPECT_TRUE(precedesCanonically(c.l[k - 1], c.l[k]));
   }
 }
 
 TEST_F(ConfigurationFile, ReadsTheFileIntoTheRecord) {
   asfhfs a;
-  readRecord(scrivi("a.json", validDocument().dump()), a);
+  readRecord(write("a.json", validDocument().dump()), a);
   EXPECT_EQ(a.nel, 2);
   ASSERT_EQ(a.nsottospazi, 3);
   EXPECT_EQ(a.sottospazi[0].inizio, 0);
@@ -227,11 +227,11 @@ TEST_F(ConfigurationFile, InvalidFilesNameTheirJsonPath) {
       {[](json& j) { j["subspaces"][1].push_back({{"sign", -1}, {"levels", {{1, 0, 0, 1}, {2, 1, 0, 1}}}}); },
        "subspaces[2][0]: the same spin-orbitals as subspaces[1][0]: a determinant listed twice"},
   };
-  const std::string good = scrivi("good.json", validDocument().dump());
+  const std::string good = write("good.json", validDocument().dump());
   for (std::size_t k = 0; k < cases.size(); ++k) {
     json j = validDocument();
     cases[k].corrupt(j);
-    const std::string p = scrivi("bad" + std::to_string(k) + ".json", j.dump());
+    const std::string p = write("bad" + std::to_string(k) + ".json", j.dump());
     asfhfs a;
     readRecord(good, a);
     try {
@@ -256,7 +256,7 @@ TEST_F(ConfigurationFile, UnreadableFiles) {
       InputError);
   // bad syntax, and a number too large for a double
   for (const char* text : {"{\"format\": ", "{\"grid\": [1e999]}"}) {
-    const std::string broken = scrivi("broken.json", text);
+    const std::string broken = write("broken.json", text);
     EXPECT_THROW(
         try { readRecord(broken, a); } catch (const InputError& e) {
           EXPECT_EQ(std::string(e.what()).rfind(broken + ": not valid JSON: ", 0), 0u) << e.what();

@@ -44,9 +44,9 @@ TEST(WholeFile, TargetKeepsItsOldContentUntilConfirmed) {
   chmod(p.c_str(), 0640);
   {
     WholeFile f(p, "result file");
-    f.scrivi("new ");
+    f.write("new ");
     EXPECT_EQ(readFile(p), "old");
-    f.scrivi(std::string("content"));
+    f.write(std::string("content"));
     f.commit();
   }
   EXPECT_EQ(readFile(p), "new content");
@@ -57,7 +57,7 @@ TEST(WholeFile, TargetKeepsItsOldContentUntilConfirmed) {
 
   {
     WholeFile f(p, "result file");
-    f.scrivi("half");
+    f.write("half");
   }  // an error before commit: no temporary file, old content
   EXPECT_EQ(readFile(p), "new content");
   EXPECT_EQ(countFiles(c), 1);
@@ -74,7 +74,7 @@ TEST(WholeFile, LinkIsFollowedAndKept) {
   std::ofstream(c / "altrove/vero") << "old";
   fs::create_symlink(c / "altrove/vero", c / "collegamento");
   WholeFile f(c / "collegamento", "result file");
-  f.scrivi("new");
+  f.write("new");
   f.commit();
   EXPECT_TRUE(fs::is_symlink(c / "collegamento"));
   EXPECT_EQ(readFile(c / "altrove/vero"), "new");
@@ -86,13 +86,13 @@ TEST(WholeFile, SpecialFileIsWrittenInPlaceAndNeverRemoved) {
   ASSERT_EQ(stat("/dev/null", &before), 0);
   {
     WholeFile f("/dev/null", "result file");
-    f.scrivi("discarded");
+    f.write("discarded");
     f.makeExecutable();  // a script sent to /dev/null: the device keeps its mode
     f.commit();
   }
   {
     WholeFile f("/dev/null", "result file");
-    f.scrivi("discarded");
+    f.write("discarded");
   }
   struct stat st;
   ASSERT_EQ(stat("/dev/null", &st), 0);
@@ -123,7 +123,7 @@ TEST(WholeFile, WriteFailureIsReported) {
   WholeFile f("/dev/full", "result file");
   EXPECT_THROW(
       {
-        f.scrivi(std::string(1 << 16, 'x'));
+        f.write(std::string(1 << 16, 'x'));
         f.commit();
       },
       InputError);
@@ -140,8 +140,8 @@ TEST(WholeFile, InterruptedProcessLeavesNoTemporaryFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       WholeFile a(c / "nuovo", "output file"), b(c / "vecchio", "output file");
-      a.scrivi("half");
-      b.scrivi("half");
+      a.write("half");
+      b.write("half");
       raise(sig);
       _exit(0);
     }
@@ -166,7 +166,7 @@ TEST(WholeFile, TerminateRemovesTemporaryFilesAndReportsMemory) {
   if (child == 0) {
     dup2(errPipe[1], 2);
     WholeFile a(c / "nuovo", "output file"), b(c / "vecchio", "output file");
-    a.scrivi("half");
+    a.write("half");
     try {
       throw std::bad_alloc();
     } catch (...) {

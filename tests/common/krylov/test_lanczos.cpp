@@ -29,7 +29,7 @@ public:
   void copiasu(MatriceSparsa*&) override {}
 
   // Eigenvalues and squared projections of v / |v| on the eigenvectors.
-  void spectrum(const std::vector<double>& v, std::vector<double>& e, std::vector<double>& peso) const {
+  void spectrum(const std::vector<double>& v, std::vector<double>& e, std::vector<double>& weight) const {
     const double norm2 = Eigen::Map<const Eigen::VectorXd>(v.data(), dim).squaredNorm();
     long o = 0;
     for (const auto& b : blocks_) {
@@ -37,7 +37,7 @@ public:
       const Eigen::VectorXd c = es.eigenvectors().transpose() * Eigen::Map<const Eigen::VectorXd>(v.data() + o, b.rows());
       for (long f = 0; f < b.rows(); ++f) {
         e.push_back(es.eigenvalues()(f));
-        peso.push_back(c(f) * c(f) / norm2);
+        weight.push_back(c(f) * c(f) / norm2);
       }
       o += b.rows();
     }
@@ -62,9 +62,9 @@ std::vector<double> randomVector(int n, std::mt19937& gen) {
   return v;
 }
 
-double lorentzians(const std::vector<double>& e, const std::vector<double>& peso, double w, double eps) {
+double lorentzians(const std::vector<double>& e, const std::vector<double>& weight, double w, double eps) {
   double s = 0.0;
-  for (std::size_t f = 0; f < e.size(); ++f) s += peso[f] * eps / ((w - e[f]) * (w - e[f]) + eps * eps);
+  for (std::size_t f = 0; f < e.size(); ++f) s += weight[f] * eps / ((w - e[f]) * (w - e[f]) + eps * eps);
   return s;
 }
 
@@ -79,8 +79,8 @@ TEST(LanczosSteps, ReproducesDenseSpectrumUpToTheStepCount) {
     std::mt19937 gen(dim);
     DenseOperator H({randomSymmetric(dim, gen)});
     const std::vector<double> v = randomVector(dim, gen);
-    std::vector<double> e, peso;
-    H.spectrum(v, e, peso);
+    std::vector<double> e, weight;
+    H.spectrum(v, e, weight);
 
     LanczosSteps steps;
     steps.setMatrice(&H, kSteps);
@@ -95,7 +95,7 @@ TEST(LanczosSteps, ReproducesDenseSpectrumUpToTheStepCount) {
     double worst = 0.0;
     for (double eps : {0.02, 0.3})
       for (double w = lo; w <= hi; w += (hi - lo) / 2000) {
-        const double expected = lorentzians(e, peso, w, eps);
+        const double expected = lorentzians(e, weight, w, eps);
         const double actual = recscal(steps.alpha.data(), steps.beta.data(), kSteps, w, eps);
         worst = std::max(worst, std::fabs(actual - expected) / expected);
       }
@@ -112,8 +112,8 @@ TEST(LanczosSteps, ChainClosesOnAnInvariantSubspace) {
     DenseOperator H({randomSymmetric(7, gen), randomSymmetric(dim - 7, gen)});
     std::vector<double> v = randomVector(dim, gen);
     std::fill(v.begin() + 7, v.end(), 0.0);
-    std::vector<double> e, peso;
-    H.spectrum(v, e, peso);
+    std::vector<double> e, weight;
+    H.spectrum(v, e, weight);
 
     LanczosSteps steps;
     steps.setMatrice(&H, kSteps);
@@ -121,7 +121,7 @@ TEST(LanczosSteps, ChainClosesOnAnInvariantSubspace) {
     EXPECT_EQ(steps.beta[6], 0.0) << dim;
     for (int j = 7; j < kSteps; ++j) ASSERT_TRUE(steps.alpha[j] == 0.0 && steps.beta[j] == 0.0) << dim << " " << j;
     for (double w = e.front() - 1; w <= e.back() + 1; w += 0.01) {
-      const double expected = lorentzians(e, peso, w, 0.05);
+      const double expected = lorentzians(e, weight, w, 0.05);
       EXPECT_NEAR(recscal(steps.alpha.data(), steps.beta.data(), kSteps, w, 0.05), expected, 1e-10 * expected);
     }
   }
@@ -156,8 +156,8 @@ TEST(LanczosSteps, LargeDimensionKeepsPeaksAndArea) {
   ASSERT_EQ(H.dim, 3000);
   std::vector<double> v = randomVector(H.dim, gen);
   for (int i = 0; i < 30; ++i) v[1500 + i] *= 20.0;  // one block dominates: a clear peak
-  std::vector<double> e, peso;
-  H.spectrum(v, e, peso);
+  std::vector<double> e, weight;
+  H.spectrum(v, e, weight);
   const double lo = *std::min_element(e.begin(), e.end()) - 40.0;
   const double hi = *std::max_element(e.begin(), e.end()) + 40.0;
 
@@ -169,7 +169,7 @@ TEST(LanczosSteps, LargeDimensionKeepsPeaksAndArea) {
   double area = 0.0, denseArea = 0.0, peak = 0.0, worst = 0.0, wMax = 0.0, wMaxDense = 0.0, max2 = 0.0;
   for (double w = lo; w <= hi; w += dw) {
     const double s = recscal(steps.alpha.data(), steps.beta.data(), kSteps, w, eps);
-    const double d = lorentzians(e, peso, w, eps);
+    const double d = lorentzians(e, weight, w, eps);
     area += s * dw;
     denseArea += d * dw;
     if (s > peak) peak = s, wMax = w;

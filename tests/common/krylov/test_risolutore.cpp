@@ -25,9 +25,9 @@ Eigen::MatrixXd withSpectrum(const std::vector<double>& values, std::mt19937& ge
   return 0.5 * (m + m.transpose());
 }
 
-void addBlock(Sparsa3A& H, const Eigen::MatrixXd& b, int inizio, const std::vector<int>& perm) {
+void addBlock(Sparsa3A& H, const Eigen::MatrixXd& b, int start, const std::vector<int>& perm) {
   for (int j = 0; j < b.cols(); ++j)
-    for (int i = 0; i < b.rows(); ++i) H.aggiungiElemento(b(i, j), perm[inizio + i], perm[inizio + j]);
+    for (int i = 0; i < b.rows(); ++i) H.aggiungiElemento(b(i, j), perm[start + i], perm[start + j]);
 }
 
 // Checks that (eVal, eVect) are eigenpairs of H: ascending values equal to
