@@ -1,7 +1,11 @@
-// IncompatibleConfigurations: the two configurations cannot be paired (different
-// radial grids or electron counts). what() is the exact text the driver prints on
-// standard output before it exits with status 1; reason is the same fault in plain
-// words, which the driver prints on the error stream with the two files' names.
+// IncompatibleConfigurations: the two configurations of a marlin run cannot be
+// paired (different radial grids or electron counts).
+//
+// Thrown by the dipole computation (marlin/dipolo.h) before any matrix is
+// written. It carries two texts: what() is the fixed text marlin prints on
+// standard output, and `reason` the same fault in plain words, which marlin's run
+// (marlin/marlin_run.h) turns into an InputError naming both files. Nothing here
+// throws or costs more than the two strings.
 #pragma once
 
 #include <stdexcept>
@@ -10,5 +14,5 @@
 struct IncompatibleConfigurations : std::runtime_error {
   IncompatibleConfigurations(const std::string& text, const std::string& reason)
       : std::runtime_error(text), reason(reason) {}
-  std::string reason;
+  std::string reason;  // "their radial grids have 400 and 401 points", ...
 };

@@ -1,11 +1,18 @@
-// Size checks of osprey's input matrices, made before any of them is loaded.
+// Which of osprey's input matrices must agree in shape, checked before any of
+// them is loaded.
+//
+// The ingredient files of each Hamiltonian must be square and of one size (ground
+// n0, excited n1), and each dipole file n1 x n0: rows of the excited Hamiltonian,
+// columns of the ground one.
+// Requires: a command line as readCommandLine returns it. Throws: InputError in
+// the form of io/matrix_shape_check.h, naming the first file that does not fit.
+// Cost: one header read per file.
 #pragma once
 
 #include "osprey/command_line.h"
 
-// Reads only the size lines: the ingredient files of each Hamiltonian must be
-// square and of one size, and each dipole file must have as many rows as the
-// excited Hamiltonian and as many columns as the ground one; otherwise throws
-// InputError naming the file and both sizes.
-// Cost: one header per file.
-void checkSizes(const CommandLine& r);
+namespace osprey {
+
+void checkSizes(const CommandLine& line);
+
+}  // namespace osprey

@@ -230,9 +230,9 @@ TEST(HeronProgram, OutputPathInTheWayIsFoundBeforeWriting) {
   EXPECT_TRUE(fs::exists(dir.path / "deep/a/b/run.sh"));
 }
 
-// A spin-orbit splitting far larger than the rest (a 2p zeta of 5000 eV) once
-// gave a transition-energy range with its ends swapped: the short chain's
-// tridiagonal eigenvalues came back unsorted from an unconverged solver.
+// A spin-orbit splitting far larger than the rest (a 2p zeta of 5000 eV): the
+// short chain's tridiagonal matrix then holds near-copies of its extreme levels,
+// and the transition-energy range must still come out with its ends in order.
 TEST(HeronProgram, TransitionRangeIsOrderedForAVeryLargeSplitting) {
   TempDir dir;
   writeFile(dir.path / "ion.toml", "element = \"Ni\"\nactive = [\"2p\", \"3d\"]\n[initial]\n"
@@ -254,10 +254,17 @@ TEST(HeronProgram, UsageOnRequestAndOnAWrongItemCount) {
   std::string err, out;
   EXPECT_EQ(runHeron(dir.path, "--help", err, &out), 0);
   EXPECT_EQ(out, "usage: heron ION.toml [OUTDIR]\n");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(runHeron(dir.path, "-h", err, &out), 0);
+  EXPECT_EQ(out, "usage: heron ION.toml [OUTDIR]\n");
+  EXPECT_EQ(err, "");
   EXPECT_EQ(runHeron(dir.path, "", err, &out), 1);
-  EXPECT_EQ(err, "usage: heron ION.toml [OUTDIR]\n");
+  EXPECT_EQ(err, "heron: expected an ion description and at most an output folder, got 0 items\n"
+                 "usage: heron ION.toml [OUTDIR]\n");
+  EXPECT_EQ(out, "");
   EXPECT_EQ(runHeron(dir.path, "a.toml b c", err, &out), 1);
-  EXPECT_EQ(err, "usage: heron ION.toml [OUTDIR]\n");
+  EXPECT_EQ(err, "heron: expected an ion description and at most an output folder, got 3 items\n"
+                 "usage: heron ION.toml [OUTDIR]\n");
   // An option heron does not have is refused, not taken for a folder to create.
   writeFile(dir.path / "ion.toml", kNickel);
   EXPECT_EQ(runHeron(dir.path, "ion.toml --verbose", err, &out), 1);

@@ -81,10 +81,12 @@ protected:
 }  // namespace
 
 TEST_F(Driver, UsageTextAndStatus) {
-  struct Case { std::string arguments; int state; };
-  for (const Case& c : {Case{"", 0}, Case{"a.json", 1}, Case{"a.json b.json c.json", 1}}) {
+  struct Case { std::string arguments; int state; std::string err; };
+  for (const Case& c : {Case{"", 0, ""}, Case{"a.json", 1, "marlin: expected two configuration files, got 1 items\n"},
+                        Case{"a.json b.json c.json", 1, "marlin: expected two configuration files, got 3 items\n"}}) {
     EXPECT_EQ(run(c.arguments), c.state) << c.arguments;
     EXPECT_EQ(out, kUsage + "\n");
+    EXPECT_EQ(err, c.err);
     EXPECT_EQ(kUsage.size(), 202u);
     EXPECT_TRUE(noResultFiles());
   }
@@ -152,8 +154,8 @@ TEST_F(Driver, ErrorsEndWithStatusOneAndNoFile) {
 
   struct Case { std::string b; std::string expectedStdout, expectedStderr; };
   const Case cases[] = {
-      {"assente.json", " fine lettura atomoA \n", "assente.json: cannot open for reading\n"},
-      {"invalido.json", " fine lettura atomoA \n", "invalido.json: subspaces[0][0].levels[0]: ml 3 outside -l..l\n"},
+      {"assente.json", " fine lettura atomoA \n", "marlin: assente.json: cannot open for reading\n"},
+      {"invalido.json", " fine lettura atomoA \n", "marlin: invalido.json: subspaces[0][0].levels[0]: ml 3 outside -l..l\n"},
       {"b401.json", kProgressMessages + " problema atomoA.get_n_grille()!=atomoB.get_n_grille() in calcolaintegrali\n400\n401\n",
        "marlin: \"a.json\" and \"b401.json\" cannot be paired: their radial grids have 400 and 401 points\n"},
       {"bprimo.json", kProgressMessages + " problema 2  in calcolaintegrali\n",

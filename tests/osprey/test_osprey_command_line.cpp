@@ -63,12 +63,15 @@ TEST(OspreyCommandLine, BadNumberItemsAreNamed) {
     std::string inMessage;
   };
   const std::vector<Case> cases = {
-      {4, "1.0", "item 4 (number of ingredients)"}, {4, "uno", "item 4"},
-      {4, "-1", "item 4"},                           {6, "abc", "item 6 (weight)"},
+      {4, "1.0", "item 4 (number of ingredients)"},
+      {4, "uno", "item 4 (number of ingredients): \"uno\" is not a whole number"},
+      {4, "-1", "item 4 (number of ingredients): \"-1\" must be >= 0"},
+      {6, "abc", "item 6 (weight): \"abc\" is not a finite number"},
       {6, "0.5x", "item 6"},                         {6, "nan", "item 6"},
-      {8, "-1e-3", "item 8 (dene)"},                 {9, "-0.1", "item 9 (temp)"},
+      {8, "-1e-3", "item 8 (dene): \"-1e-3\" must be >= 0"},
+      {9, "-0.1", "item 9 (temp): \"-0.1\" must be >= 0"},
       {9, "inf", "item 9"},                          {10, "1e999", "item 10 (e1)"},
-      {11, "", "item 11 (e2)"},                      {12, "0", "item 12 (np)"},
+      {11, "", "item 11 (e2)"},                      {12, "0", "item 12 (np): \"0\" must be >= 1"},
       {12, "-3", "item 12"},                         {12, "2.5", "item 12"},
       {12, "99999999999", "item 12 (np): \"99999999999\" is out of range"},
       // finite items whose 30-point grid is not: 29 x 1e308

@@ -35,11 +35,11 @@ TEST(OspreyErrors, MismatchedOrMissingFilesAreNamedAndLeaveNoResult) {
   std::mt19937 g(9);
   const std::vector<Case> cases = {
       {"dipole with ground rows", [&g](const test_support::RunFolder& d) { test_support::writeMatrix(d / "dz", test_support::randomRectangular(4, 4, 0.5, g)); },
-       {"dz", "4 x 4", "6 x 4"}},
+       {"dipole file \"dz\" is 4 x 4, but must be 6 x 4 (excited rows, ground columns)"}},
       {"dipole transposed", [&g](const test_support::RunFolder& d) { test_support::writeMatrix(d / "dm", test_support::randomRectangular(4, 6, 0.5, g)); },
-       {"dm", "4 x 6", "6 x 4"}},
+       {"dipole file \"dm\" is 4 x 6, but must be 6 x 4 (excited rows, ground columns)"}},
       {"excited ingredient not square", [&g](const test_support::RunFolder& d) { test_support::writeMatrix(d / "hx", test_support::randomRectangular(6, 5, 0.5, g)); },
-       {"hx", "6 x 5"}},
+       {"ingredient file \"hx\" is 6 x 5, but must be square"}},
       {"missing dipole file", [](const test_support::RunFolder& d) { std::filesystem::remove(d / "dp"); }, {"dp"}},
       {"malformed ground ingredient", [](const test_support::RunFolder& d) { std::ofstream(d / "hb") << "%%MatrixMarket matrix coordinate real general\n4 4 1\n1 9 2.0\n"; },
        {"hb"}},
@@ -75,7 +75,7 @@ TEST(OspreyErrors, DifferentIngredientSizesOfOneHamiltonianAreRefused) {
   const test_support::RunResult e = test_support::runOsprey(dir, {"dp", "dz", "dm", "2", "hb", "1", "hb2", "1", "hx", "hx2", "0.5",
                                              "0.01", "-1", "3", "20", "tab"});
   EXPECT_EQ(e.status, 1);
-  for (const char* piece : {"hb2", "5 x 5", "4 x 4"}) EXPECT_NE(e.err.find(piece), std::string::npos) << e.err;
+  EXPECT_EQ(e.err, "osprey: ingredient file \"hb2\" is 5 x 5, but must be 4 x 4 like \"hb\"\n");
   EXPECT_FALSE(test_support::fileExists(dir / "risultato"));
 }
 

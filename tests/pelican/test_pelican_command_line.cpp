@@ -127,16 +127,16 @@ TEST_P(BadItems, UsageAndOneErrorLineBeforeAnyWork) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadItems,
-    ::testing::Values(BadItem{7, "uno", "item 7 (nh)"}, BadItem{7, "1.0", "item 7 (nh)"},
-                      BadItem{7, "-1", "item 7 (nh)"}, BadItem{7, "2", "too few items"},
+    ::testing::Values(BadItem{7, "uno", "item 7 (nh): \"uno\" is not a whole number"}, BadItem{7, "1.0", "item 7 (nh)"},
+                      BadItem{7, "-1", "item 7 (nh): \"-1\" must be >= 0"}, BadItem{7, "2", "too few items"},
                       BadItem{9, "abc", "item 9 (weight 0)"}, BadItem{9, "inf", "item 9 (weight 0)"},
                       BadItem{12, "-0.1", "item 12 (dene)"}, BadItem{13, "-1e-3", "item 13 (temp)"},
                       BadItem{14, "nan", "item 14 (ei1)"}, BadItem{15, "1e999", "item 15 (ei2)"},
                       BadItem{16, "0", "item 16 (npi)"}, BadItem{16, "2x", "item 16 (npi)"},
                       BadItem{18, "", "item 18 (e2)"}, BadItem{19, "0", "item 19 (np)"},
-                      BadItem{19, "99999999999", "item 19 (np) is out of range"}, BadItem{22, "0", "item 22 (maxit)"},
+                      BadItem{19, "99999999999", "item 19 (np): \"99999999999\" is out of range"}, BadItem{22, "0", "item 22 (maxit)"},
                       BadItem{23, "0", "item 23 (tol)"}, BadItem{23, "-1e-9", "item 23 (tol)"},
-                      BadItem{23, "1", "item 23 (tol)"},
+                      BadItem{23, "1", "item 23 (tol): \"1\" must be > 0 and < 1"},
                       // finite items whose 3-point offset grid is not
                       BadItem{17, "-1e308", "items 14 to 19 (ei1, ei2, npi, e1, e2, np)"},
                       BadItem{18, "1.7e308", "the grids' energies overflow a double"}));

@@ -1,0 +1,26 @@
+// Shape checks of matrix files, made before any of them is loaded: each reads only
+// the header and the size line of its files (io/matrix_market.h).
+//
+// Every refusal has one form, naming the file, its shape and the shape it must have:
+//   <kind> file "<path>" is R x C, but must be <shape>
+// where kind says what the file is for ("ingredient", "absorption dipole").
+//
+// Requires: nothing; a missing file or a malformed header is refused as the
+// Matrix Market reader refuses it. Throws: InputError. Cost: one header read per
+// file, O(1) memory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Returns when the file at `path` is rows x cols; refuses it with
+// "... but must be <rows> x <cols> (<layout>)", where `layout` says why, as in
+// "excited rows, ground columns".
+void requireShape(const std::string& path, long rows, long cols, const std::string& kind,
+                  const std::string& layout);
+
+// Returns the size of the first file of `paths` (0 when there is none) when every
+// file is square and of that size, as the files of one Hamiltonian must be;
+// refuses the first that is not with "... but must be square" or
+// "... but must be <n> x <n> like \"<first path>\"".
+long requireSquareOfOneSize(const std::vector<std::string>& paths, const std::string& kind);
