@@ -1,14 +1,13 @@
 #include "marlin/determinant_algebra.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <vector>
 
 #include "atomic/projections.h"
 #include "linalg/uDet.h"
 
 int transizionedipolare(const DETERMINANTE& da, const DETERMINANTE& db, int& dep, int& fin,
-                        int* const corrispondenze[2], int& Dmz, int& la, int& lb, int& ma) {
+                        int* const corrispondenze[2], int& Dmz, int& la, int& lb, int& ma, std::ostream& out) {
   if (!(Sz(da, nullptr) == Sz(db, nullptr))) return 0;
   if (std::abs(Mz(da, nullptr) - Mz(db, nullptr)) > 1) return 0;
 
@@ -57,11 +56,11 @@ int transizionedipolare(const DETERMINANTE& da, const DETERMINANTE& db, int& dep
   const LIVELLO& B = db.getlevel(fin);
   if (std::abs(A.l - B.l) != 1) return 0;
   if (std::abs(A.mz - B.mz) > 1) {
-    std::cout << " problema subrck\n";
+    out << " problema subrck\n";
     return 0;
   }
   if (A.sz != B.sz) {
-    std::cout << " problema jriciek\n";
+    out << " problema jriciek\n";
     return 0;
   }
   Dmz = B.mz - A.mz;
@@ -74,7 +73,8 @@ int transizionedipolare(const DETERMINANTE& da, const DETERMINANTE& db, int& dep
 double scalarefraduedetconduestatirimossi(const DETERMINANTE& da, const DETERMINANTE& db,
                                           int* const corrispondenze[2],
                                           const uMatrix<double>& ricoprimento,
-                                          const uMatrix<int>& Anumorb, const uMatrix<int>& Bnumorb) {
+                                          const uMatrix<int>& Anumorb, const uMatrix<int>& Bnumorb,
+                                          std::ostream& out) {
   const int nel = da.getnel();
   std::vector<char> pauliA(static_cast<std::size_t>(nel), 0);
   std::vector<char> pauliB(static_cast<std::size_t>(db.getnel()), 0);
@@ -108,7 +108,7 @@ double scalarefraduedetconduestatirimossi(const DETERMINANTE& da, const DETERMIN
       for (int r = count; r < i; ++r)
         for (int c = count; c < i; ++c) det(r - count, c - count) = overlap(r, c);
       res = uDet(det) * segnopauli * res;
-      if (res < 0.8) std::cout << " res est " << res << "\n";
+      if (res < 0.8) out << " res est " << res << "\n";
     } else {
       res = segnopauli * overlap(count, count) * res;
     }

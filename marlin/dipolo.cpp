@@ -36,7 +36,7 @@ double angularFactor(int la, int lb, int ma, int Dmz) {
 }  // namespace
 
 void dipolo(const asfhfs& atomoA, const asfhfs& atomoB, Sparsa3A& DipoliPlus, Sparsa3A& DipoliMinus,
-            Sparsa3A& DipoliZ) {
+            Sparsa3A& DipoliZ, std::ostream& out) {
   uMatrix<double> ricoprimento;
   calcolaintegrali(atomoA, atomoB, ricoprimento);
   DipoliPlus.pulisci();
@@ -75,12 +75,12 @@ void dipolo(const asfhfs& atomoA, const asfhfs& atomoB, Sparsa3A& DipoliPlus, Sp
           const int j = *it;
           const DETERMINANTE& db = spB.base_canonica[j];
           int dep, fin, Dmz, la, lb, ma;
-          if (!transizionedipolare(da, db, dep, fin, corrispondenze, Dmz, la, lb, ma)) continue;
+          if (!transizionedipolare(da, db, dep, fin, corrispondenze, Dmz, la, lb, ma, out)) continue;
           const LIVELLO& A = da.getlevel(dep);
           const LIVELLO& B = db.getlevel(fin);
           const double R = radialDipoles(A.n, A.l, B.n, B.l);
           const double S = scalarefraduedetconduestatirimossi(da, db, corrispondenze, ricoprimento,
-                                                              atomoA.num_orbitale, atomoB.num_orbitale);
+                                                              atomoA.num_orbitale, atomoB.num_orbitale, out);
           const double el = S * R * angularFactor(la, lb, ma, Dmz);
           Sparsa3A& D = Dmz == 1 ? DipoliPlus : (Dmz == -1 ? DipoliMinus : DipoliZ);
           D.aggiungiElemento(el, j, i);

@@ -19,14 +19,15 @@
 
 class SpectatorIndex {
 public:
-  // Indexes every determinant index j of the subspace ranges of `configuration`.
-  // Cost O(n_det nel log(n_det nel)), memory 16 bytes per (determinant, spin-orbital).
+  // Indexes every determinant index j of the subspace ranges of `configuration`
+  // (each once, however many ranges hold it). Throws only std::bad_alloc. Cost
+  // O(n_det nel log(n_det nel)), memory 16 bytes per (determinant, spin-orbital).
   explicit SpectatorIndex(const asfhfs& configuration);
 
-  // Fills `candidates` with the indices j (ascending, each once) of the indexed
-  // determinants that share a spectator key with `d`. Cost O(nel log(n_det nel)
-  // + number of candidates).
-  void candidates(const DETERMINANTE& d, std::vector<int>& candidates) const;
+  // Fills `found` (cleared first) with the indices j, ascending and each once, of
+  // the indexed determinants that share a spectator key with `d`. Throws only
+  // std::bad_alloc. Cost O(nel log(n_det nel) + number of candidates).
+  void candidates(const DETERMINANTE& d, std::vector<int>& found) const;
 
 private:
   std::vector<std::pair<std::uint64_t, int>> entries;  // (key, j), sorted

@@ -2,32 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
-#include "spectral/energiagriglia.h"
-#include "krylov/LanczosSteps.h"
-#include "krylov/recscal.h"
-#include "spectral/thermal.h"
 #include "linalg/vector_operations.h"
+#include "spectral/chain_spectrum.h"
+#include "spectral/energiagriglia.h"
+#include "spectral/thermal.h"
+
+namespace osprey {
 
 namespace {
-constexpr int kChainSteps = 250;
 constexpr int kPolarisations = 3;
 }  // namespace
 
-void accumulaspettro(Sparsa3A (&dipoles)[3], Sparsa3A& Hex, uMatrix<double>& eVal,
-                     uMatrix<double>& eVect, double temp, double sommapart, double e1, double e2,
+void accumulaspettro(Sparsa3A (&dipoles)[3], Sparsa3A& Hex, const uMatrix<double>& eVal,
+                     const uMatrix<double>& eVect, double temp, double sommapart, double e1, double e2,
                      int np, const Linear_Interpolation<double, double>& broadening, double* dipoleImages,
-                     std::vector<std::array<double, 3>>& spectrum) {
+                     std::vector<std::array<double, 3>>& spectrum, std::ostream& out) {
   const long dim = Hex.dim;
-  Hex.gohersch();
-  const double shift = -Hex.goherschMax();
-  Sparsa3A shiftata;
-  shiftata.inizializza(Hex);
-  shiftata.trasforma(1.0, shift);
-  LanczosSteps steps;
-  steps.setMatrice(&shiftata, kChainSteps);
-  steps.setNoOldDiags();
+  ChainSpectrum chains(Hex);
+  const EnergyGrid grid{np, e1, e2};
   const double* start[kPolarisations] = {dipoleImages, dipoleImages + dim, dipoleImages + 2 * dim};
 
   for (int k = 0; k < eVal.rows(); ++k) {
@@ -43,17 +36,18 @@ void accumulaspettro(Sparsa3A (&dipoles)[3], Sparsa3A& Hex, uMatrix<double>& eVa
       dipoles[idip].Moltiplica(q, vk);
       strength[idip] = scalare(q, q, static_cast<int>(dim));
     }
-    steps.walkBlock(kChainSteps, kPolarisations, start);
+    chains.walk(kPolarisations, start);
     for (int idip = 0; idip < kPolarisations; ++idip) {
-      std::cout << " passeggio \n" << " passeggio OK\n";
-      const double* alpha = steps.chainAlpha(idip);
-      const double* beta = steps.chainBeta(idip);
-      for (int ne = 0; ne < np; ++ne) {
-        const double ene = energiagriglia(ne, np, e1, e2);
-        const double epsilon = broadening(ene);
-        std::cout << ene << " " << epsilon << "\n";
-        spectrum[ne][idip] += weight * strength[idip] * recscal(alpha, beta, kChainSteps, (ene + enebase) + shift, epsilon);
-      }
+      out << " passeggio \n" << " passeggio OK\n";
+      // The chain is probed at the grid energy above the initial state's energy.
+      chains.overGrid(
+          idip, grid, broadening, [&](double ene) { return ChainPoint{ene + enebase, ene}; },
+          [&](int ne, double ene, double epsilon, double value) {
+            out << ene << " " << epsilon << "\n";
+            spectrum[ne][idip] += weight * strength[idip] * value;
+          });
     }
   }
 }
+
+}  // namespace osprey

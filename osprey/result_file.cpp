@@ -6,13 +6,16 @@
 #include "io/whole_file.h"
 #include "io/input_error.h"
 #include "spectral/energiagriglia.h"
+#include "spectral/units.h"
+
+namespace osprey {
 
 void writeResult(const std::string& path, int np, double e1, double e2,
-                     const std::vector<std::array<double, 3>>& spectrum) {
+                 const std::vector<std::array<double, 3>>& spectrum) {
   std::string text;
   char line[128];
   for (int ne = 0; ne < np; ++ne) {
-    const double energy = energiagriglia(ne, np, e1, e2) * 27.2;
+    const double energy = energiagriglia(ne, np, e1, e2) * kFileUnitInEV;
     for (double v : spectrum[ne])
       if (!std::isfinite(v)) {
         std::snprintf(line, sizeof line, "%e", energy);
@@ -25,3 +28,5 @@ void writeResult(const std::string& path, int np, double e1, double e2,
   f.write(text);
   f.commit();
 }
+
+}  // namespace osprey

@@ -1,15 +1,17 @@
 #include "pelican/fluorescence_map.h"
 
 #include <algorithm>
-#include <iostream>
+#include <vector>
 
-#include "krylov/LanczosSteps.h"
+#include "spectral/chain_spectrum.h"
 #include "spectral/energiagriglia.h"
+#include "spectral/thermal.h"
 #include "pelican/fluorescence_files.h"
-#include "pelican/accepted_states.h"
 #include "pelican/spettroemissione.h"
 #include "pelican/statointermedio.h"
 #include "pelican/vettoriemissione.h"
+
+namespace pelican {
 
 namespace {
 
@@ -32,44 +34,36 @@ struct UnconvergedSolves {
     }
   }
 
-  void warn(int nit, double tol) const {
+  void warn(int nit, double tol, std::ostream& out, std::ostream& err) const {
     if (unconverged == 0) return;
-    std::cout.flush();
-    std::cerr << "pelican: warning: " << unconverged << " of " << total
-              << " intermediate-state solves ended above tol = " << tol << " within maxit = " << nit
-              << " iterations (largest relative residual " << worst << "); their spectra are not converged\n";
+    out.flush();
+    err << "pelican: warning: " << unconverged << " of " << total
+        << " intermediate-state solves ended above tol = " << tol << " within maxit = " << nit
+        << " iterations (largest relative residual " << worst << "); their spectra are not converged\n";
   }
 };
 
 }  // namespace
 
-void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s) {
+void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s, std::ostream& out, std::ostream& err) {
   const std::vector<AcceptedState> states = acceptedStates(s.eVal, line.temp);
   if (states.empty()) return;
 
   const size_t n1 = static_cast<size_t>(s.Hex.dim);
   const size_t n2 = static_cast<size_t>(s.Hbase2.dim);
   IntermediateVectors intermediate{std::vector<double>(n1), std::vector<double>(n1), std::vector<double>(n1)};
-  EmissionStartVectors starts[2];  // [absorption polarisation]
+  EmissionStartVectors starts[2];  // [absorption slot]
   for (EmissionStartVectors& p : starts)
     for (int b = 0; b < 2; ++b) {
       p.fromRe[b].assign(n2, 0.0);
       p.fromIm[b].assign(n2, 0.0);
     }
-  EmissionChains chains[2];
   std::vector<double> scratch(n2);
 
-  // The final-state operator shifted below zero by its Gershgorin bound, once per run.
-  s.Hbase2.gohersch();
-  const double shift = -s.Hbase2.goherschMax();
-  Sparsa3A shiftata;
-  shiftata.inizializza(s.Hbase2);
-  shiftata.trasforma(1.0, shift);
-  LanczosSteps steps;
-  steps.setMatrice(&shiftata, kChainSteps);
-
+  // The final-state chains, on Hbase2 shifted below zero once per run.
+  ChainSpectrum finalChains(s.Hbase2);
   const Absorption absorption{s.absorptionDipoles, s.Hex, s.intermediateBroadening, line.nit, line.tole};
-  const Emission emission{&shiftata, shift, s.finalBroadening, line.e1, line.e2, line.np};
+  const Emission emission{finalChains, s.finalBroadening, line.e1, line.e2, line.np};
   std::vector<double> Res(line.np);
   std::vector<double> average[4];
   UnconvergedSolves unconvergedSolves;
@@ -85,14 +79,14 @@ void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s) {
       // print, follow.
       for (int a = 0; a < 2; ++a) {
         unconvergedSolves.record(
-            statointermedio(absorption, kAbsorptionPolarisations[a], eigenvector, enebase, ene, intermediate),
+            statointermedio(absorption, kAbsorptionPolarisations[a], eigenvector, enebase, ene, intermediate, out),
             line.tole);
         vettoriemissione(s.emissionDipoles, intermediate, starts[a], scratch);
       }
-      walkEmissionChains(emission, steps, starts, chains);
+      const EmissionChains chains = walkEmissionChains(emission, starts);
       for (int c = 0; c < 4; ++c) {
         const auto& [absorptionPol, emissionPol] = kFluorescencePairs[c];
-        spettroemissione(emission, chains[absorptionPol / 2], emissionPol, enebase, ene, Res.data());
+        spettroemissione(emission, chains, absorptionPol / 2, emissionPol, enebase, ene, Res.data(), out);
         for (int m = 0; m < line.np; ++m) average[c][m] += state.weight * Res[m];
       }
     }
@@ -101,5 +95,7 @@ void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s) {
       writeFluorescence(absorptionPol, emissionPol, ene, line.e1, line.e2, line.np, average[c].data());
     }
   }
-  unconvergedSolves.warn(line.nit, line.tole);
+  unconvergedSolves.warn(line.nit, line.tole, out, err);
 }
+
+}  // namespace pelican

@@ -1,61 +1,58 @@
 #include "pelican/spettroemissione.h"
 
-#include <iostream>
-
-#include "spectral/energiagriglia.h"
-#include "krylov/recscal.h"
 #include "linalg/vector_operations.h"
+
+namespace pelican {
 
 namespace {
 
-// Adds modulus2 times the continued fraction of chain c of `chains` at every
-// grid point into Res (Res is overwritten in the first pass, which also prints
-// " ne = m OK " and an empty line per point).
+// Adds the squared norm of chain c's start vector times the chain's spectrum at
+// every grid point into Res (Res is overwritten in the first pass, which also
+// prints " ne = m OK " and an empty line per point).
 void addChain(const Emission& e, const EmissionChains& chains, int c, double enebase, double ene, double* Res,
-             bool overwrite) {
-  const double* alpha = chains.alpha.data() + static_cast<std::size_t>(c) * kChainSteps;
-  const double* beta = chains.beta.data() + static_cast<std::size_t>(c) * kChainSteps;
-  for (int m = 0; m < e.np; ++m) {
-    std::cout << " ne = " << m << "\n";
-    const double enemis = energiagriglia(m, e.np, e.e1, e.e2) + ene;
-    const double epsilon = e.finalBroadening(ene - enemis);
-    std::cout << epsilon << "\n";
-    const double f = recscal(alpha, beta, kChainSteps, (enebase + ene - enemis) + e.shift, epsilon);
-    if (overwrite) {
-      Res[m] = f * chains.squaredNorm[c];
-      std::cout << " ne = " << m << " OK \n\n";
-    } else {
-      Res[m] += f * chains.squaredNorm[c];
-    }
-  }
+              bool overwrite, std::ostream& out) {
+  const double modulus2 = chains.squaredNorm[c];
+  // The final-state energy reached is enebase + ene - enemis, the width is read at
+  // the energy transfer ene - enemis.
+  const auto pointAt = [&](double g) {
+    const double enemis = g + ene;
+    return ChainPoint{enebase + ene - enemis, ene - enemis};
+  };
+  e.chains.overGrid(c, EnergyGrid{e.np, e.e1, e.e2}, e.finalBroadening, pointAt,
+                    [&](int m, double, double epsilon, double f) {
+                      out << " ne = " << m << "\n" << epsilon << "\n";
+                      if (overwrite) {
+                        Res[m] = f * modulus2;
+                        out << " ne = " << m << " OK \n\n";
+                      } else {
+                        Res[m] += f * modulus2;
+                      }
+                    });
 }
 
 }  // namespace
 
-void walkEmissionChains(const Emission& e, LanczosSteps& steps, const EmissionStartVectors (&starts)[2],
-                     EmissionChains (&chains)[2]) {
+EmissionChains walkEmissionChains(const Emission& e, const EmissionStartVectors (&starts)[2]) {
   const double* v[8];
   for (int a = 0; a < 2; ++a)
     for (int b = 0; b < 2; ++b) {
       v[4 * a + 2 * b] = starts[a].fromRe[b].data();
       v[4 * a + 2 * b + 1] = starts[a].fromIm[b].data();
     }
-  steps.setNoOldDiags();
-  steps.walkBlock(kChainSteps, 8, v);
-  for (int a = 0; a < 2; ++a) {
-    const double* alpha = steps.chainAlpha(4 * a);
-    const double* beta = steps.chainBeta(4 * a);
-    chains[a].alpha.assign(alpha, alpha + 4 * kChainSteps);
-    chains[a].beta.assign(beta, beta + 4 * kChainSteps);
-    for (int c = 0; c < 4; ++c) chains[a].squaredNorm[c] = scalare(v[4 * a + c], v[4 * a + c], e.shiftata->dim);
-  }
+  e.chains.walk(8, v);
+  EmissionChains chains;
+  const int dim = static_cast<int>(e.chains.dimension());
+  for (int c = 0; c < 8; ++c) chains.squaredNorm[c] = scalare(v[c], v[c], dim);
+  return chains;
 }
 
-void spettroemissione(const Emission& e, const EmissionChains& chains, int b, double enebase, double ene,
-                      double* Res) {
-  addChain(e, chains, 2 * b, enebase, ene, Res, true);
-  std::cout << " Old Diag\n";
-  std::cout << " Passeggui \n";
-  std::cout << " Passeggio OK \n";
-  addChain(e, chains, 2 * b + 1, enebase, ene, Res, false);
+void spettroemissione(const Emission& e, const EmissionChains& chains, int a, int b, double enebase, double ene,
+                      double* Res, std::ostream& out) {
+  addChain(e, chains, 4 * a + 2 * b, enebase, ene, Res, true, out);
+  out << " Old Diag\n";
+  out << " Passeggui \n";
+  out << " Passeggio OK \n";
+  addChain(e, chains, 4 * a + 2 * b + 1, enebase, ene, Res, false, out);
 }
+
+}  // namespace pelican

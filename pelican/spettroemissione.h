@@ -1,51 +1,53 @@
-// The emitted spectra of one absorption polarisation: the Lanczos chains of its
-// emission start vectors, then the spectrum of each emission polarisation.
+// The emitted spectra of one incoming energy and initial state: the Lanczos chains
+// of the emission start vectors of both absorption polarisations, then the
+// spectrum of each (absorption, emission) polarisation pair.
 //
-// For the start vector v = r + i s (real r, s; Hbase2 real symmetric),
+// For a start vector v = r + i s (real r, s; Hbase2 real symmetric),
 //   Res[m] = -Im <v*| (w_m - Hbase2)^-1 |v>
 //          = |r|^2 f_r(w_m) + |s|^2 f_s(w_m),  w_m = enebase + ene - enemis_m + i Gamma_m,
-// where f_x is the continued fraction of the 250-step Lanczos chain of Hbase2 from
-// x, enemis_m = g_m + ene on the offset grid g_m from e1 to e2 (np points), and
-// Gamma_m the final-state width at the energy transfer ene - enemis_m.
-// The chains run on `shiftata` = Hbase2 - G (G its Gershgorin upper bound, fixed for
-// the run), evaluated at the energy shifted by the same -G.
+// where f_x is the spectrum of the Lanczos chain of Hbase2 from x
+// (spectral/chain_spectrum.h), enemis_m = g_m + ene on the offset grid g_m from
+// e1 to e2 (np points), and Gamma_m the final-state width at the energy transfer
+// ene - enemis_m.
 #pragma once
 
-#include <vector>
+#include <iostream>
 
-#include "krylov/LanczosSteps.h"
 #include "spectral/Linear_Interpolation.h"
-#include "sparse/MatriceSparsa.h"
+#include "spectral/chain_spectrum.h"
 #include "pelican/vettoriemissione.h"
+
+namespace pelican {
 
 // What every emission spectrum of a run shares.
 struct Emission {
-  MatriceSparsa* shiftata;  // Hbase2 + shift, a view on Hbase2
-  double shift;             // -(Gershgorin upper bound of Hbase2)
+  ChainSpectrum& chains;  // the chains of Hbase2, one engine for the run
   const Linear_Interpolation<double, double>& finalBroadening;
   double e1, e2;  // first and last emitted-energy offset
   int np;         // number of offsets
 };
 
-// Length of every Lanczos chain.
-constexpr int kChainSteps = 250;
-
-// The four chains of one absorption polarisation: chain 2b from fromRe[b] and
-// chain 2b + 1 from fromIm[b], b the emission polarisation.
+// The squared norms of the start vectors of one walk of eight chains: chain
+// 4a + 2b comes from starts[a].fromRe[b], chain 4a + 2b + 1 from
+// starts[a].fromIm[b] (a the absorption slot 0 or 1, b the emission polarisation).
 struct EmissionChains {
-  std::vector<double> alpha, beta;  // chain c at offset c * kChainSteps
-  double squaredNorm[4] = {};           // squared norm of each start vector
+  double squaredNorm[8] = {};
 };
 
-// Walks the eight chains of both absorption polarisations together with the
-// run's engine `steps` (attached to e.shiftata): chains[a] receives the chains
-// of starts[a], the same numbers as walks of four or one at a time. Prints
-// nothing. Cost: 250 passes over the matrix with eight vectors each.
-void walkEmissionChains(const Emission& e, LanczosSteps& steps, const EmissionStartVectors (&starts)[2],
-                     EmissionChains (&chains)[2]);
+// Walks the eight chains of both absorption slots together in e.chains (the
+// same numbers as walks of four or one at a time) and returns their start
+// vectors' squared norms. Requires start vectors of e.chains.dimension() doubles.
+// Prints nothing, throws only std::bad_alloc. Cost: 250 passes over Hbase2 with
+// eight vectors each.
+EmissionChains walkEmissionChains(const Emission& e, const EmissionStartVectors (&starts)[2]);
 
-// Fills Res[0..np-1] with the spectrum of emission polarisation b from the chains
-// of `chains`. Prints the " ne = " and width lines of both chains, " Old Diag",
-// " Passeggui ", " Passeggio OK ". Cost: 2 np continued fractions.
-void spettroemissione(const Emission& e, const EmissionChains& chains, int b, double enebase, double ene,
-                      double* Res);
+// Fills Res[0 .. np-1] with the spectrum of absorption slot a (0 for D+, 1 for
+// D-) and emission polarisation b from the last walk of e.chains, whose norms are
+// `chains`. Prints on `out`, per grid point of the first chain, " ne = <m>\n",
+// the width and " ne = <m> OK \n\n"; then " Old Diag\n", " Passeggui \n",
+// " Passeggio OK \n"; then " ne = <m>\n" and the width per point of the second
+// chain. Throws nothing. Cost: 2 np continued fractions of 250 levels.
+void spettroemissione(const Emission& e, const EmissionChains& chains, int a, int b, double enebase, double ene,
+                      double* Res, std::ostream& out = std::cout);
+
+}  // namespace pelican

@@ -5,6 +5,8 @@
 
 #include "linalg/vector_operations.h"
 
+namespace pelican {
+
 namespace {
 
 // out = B in, with out cleared first.
@@ -32,3 +34,5 @@ void vettoriemissione(Sparsa3A* emissionDipoles, const IntermediateVectors& v, E
   multiplyInto(emissionDipoles[1], v.psiRe, starts.fromRe[1]);
   multiplyInto(emissionDipoles[1], v.psiIm, starts.fromIm[1]);
 }
+
+}  // namespace pelican

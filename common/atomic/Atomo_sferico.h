@@ -2,7 +2,9 @@
 // radial functions P(r) = r R(r) of its radial states sampled on it.
 //
 // Radial state k has quantum numbers (getN(k), getL(k)); getpsi()[k] points to its
-// get_n_grille() samples. `trej` is the one shared 3j table of the suite.
+// get_n_grille() samples, valid until the next setGridAndStates. The accessors
+// are O(1) and check nothing: k must lie in 0 .. get_n_stati()-1. `trej` is the
+// one shared 3j table of the suite (momenta up to 4), built before main.
 #pragma once
 
 #include <vector>
@@ -21,7 +23,8 @@ public:
   };
 
   // Replaces grid and states. Every state must have one sample per grid point
-  // (the configuration reader checks this). Cost O(total samples).
+  // (the configuration reader checks this). Throws only std::bad_alloc. Cost
+  // O(number of states); the samples are moved, not copied.
   void setGridAndStates(std::vector<double> grid, std::vector<RadialState> states);
 
   int get_n_grille() const { return static_cast<int>(x.size()); }

@@ -1,4 +1,5 @@
-// COUCHE: one shell (n, l) of an atom.
+// COUCHE: one shell (n, l) of an atom, plain data (the projections of
+// atomic/projections.h can be restricted to one).
 #pragma once
 
 struct COUCHE {

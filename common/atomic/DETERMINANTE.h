@@ -1,5 +1,7 @@
 // DETERMINANTE: one Slater determinant, its ordered spin-orbitals and sign factor
-// (the state it stands for is written down in canonical_order.h).
+// (the state it stands for is written down in canonical_order.h), with its total
+// spin and orbital projections computed once at construction (O(nel); only
+// std::bad_alloc is thrown). getlevel(i) checks nothing: 0 <= i < getnel().
 #pragma once
 
 #include <utility>

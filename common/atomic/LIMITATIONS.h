@@ -1,5 +1,6 @@
 // LIMITATIONS: the projection limits a configuration was built with (total Jz and
-// the range of total Sz). Carried with the record; the dipole extractor does not use them.
+// the range of total Sz), plain data. Carried with the record; the dipole
+// extractor does not use them.
 #pragma once
 
 struct LIMITATIONS {

@@ -1,7 +1,9 @@
 // LIVELLO: one occupied spin-orbital of a Slater determinant.
 //
 // n is the principal number, l the orbital momentum, mz its projection (-l..l) and
-// sz the spin projection, stored as -1 (down) or +1 (up).
+// sz the spin projection, stored as -1 (down) or +1 (up). Plain data of four
+// bytes; the comparisons below are O(1) and throw nothing. Their canonical order
+// is in atomic/canonical_order.h.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,8 @@
 // subspace is base_canonica[i] (the record points it at the start of its whole
 // determinant list, so entries outside [inizio, fine) belong to other subspaces).
 // operatore is the subspace's block of an operator, for other uses of the record.
+// Plain data filled by the record (asfhfs::setDeterminants); it owns nothing but
+// operatore.
 #pragma once
 
 #include "atomic/DETERMINANTE.h"

@@ -12,10 +12,12 @@
 
 class Wignercoef {
 public:
-  // Fills the table for momenta 0..lmax. Cost O(lmax^3 * (2 lmax + 1)^2 * lmax).
+  // Fills the table for momenta 0..lmax (lmax >= 0). Throws only std::bad_alloc.
+  // Cost O(lmax^3 * (2 lmax + 1)^2 * lmax), memory (lmax+1)^3 (2 lmax+1)^2 doubles.
   explicit Wignercoef(int lmax = 4);
 
-  // The 3j symbol; O(1) from the table, O(min(j)) by the Racah formula otherwise.
+  // The 3j symbol; throws nothing. O(1) from the table, O(min(j)) by the Racah
+  // formula otherwise.
   double operator()(int j1, int j2, int j3, int m1, int m2, int m3) const;
 
   int lmax;
@@ -25,5 +27,6 @@ private:
   int tableIndex(int j1, int j2, int j3, int m1, int m2) const;
 };
 
-// The Racah closed form of the 3j symbol, without any table. Cost O(min(j)).
+// The Racah closed form of the 3j symbol, without any table; 0 for a symbol that
+// violates a selection rule. Throws nothing. Cost O(min(j)).
 double threeJRacah(int j1, int j2, int j3, int m1, int m2, int m3);

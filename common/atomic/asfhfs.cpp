@@ -3,37 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "io/input_error.h"
-#include "atomic/configuration_json.h"
-
 asfhfs::asfhfs() {
   mappaparziali[0] = "H0base";
   mappaparziali[1] = "HCrist";
   parzialiattivi = 2;
   noforb.resize(0, 1);
   loforb.resize(0, 1);
-}
-
-void asfhfs::serializza(fichier& f) {
-  if (f.serial == fichier::kReading) {
-    nlohmann::json document;
-    try {
-      document = nlohmann::json::parse(f.file);
-    } catch (const nlohmann::json::exception& e) {  // bad syntax, or a number out of range
-      throw InputError(f.name + ": not valid JSON: " + e.what());
-    }
-    readConfiguration(document, f.name, *this);
-    return;
-  }
-  if (f.serial != fichier::kWriting) throw InputError(f.name + ": file is not open");
-  f.file << text(f.name);
-}
-
-std::string asfhfs::text(const std::string& name) const {
-  const nlohmann::json document = configurationToJson(*this);
-  asfhfs check;
-  readConfiguration(document, name, check);
-  return document.dump() + '\n';
 }
 
 void asfhfs::setDeterminants(int electrons, std::vector<std::vector<DETERMINANTE>> bySubspace) {
@@ -44,12 +19,12 @@ void asfhfs::setDeterminants(int electrons, std::vector<std::vector<DETERMINANTE
   n_det = static_cast<int>(collezione.size());
   nsottospazi = static_cast<int>(bySubspace.size());
   sottospazi.reset(new SOTTOSPAZIO[bySubspace.size()]);
-  int inizio = 0;
+  int start = 0;
   for (int s = 0; s < nsottospazi; ++s) {
     sottospazi[s].base_canonica = collezione.data();
-    sottospazi[s].inizio = inizio;
-    inizio += static_cast<int>(bySubspace[static_cast<std::size_t>(s)].size());
-    sottospazi[s].fine = inizio;
+    sottospazi[s].inizio = start;
+    start += static_cast<int>(bySubspace[static_cast<std::size_t>(s)].size());
+    sottospazi[s].fine = start;
   }
 }
 

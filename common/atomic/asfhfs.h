@@ -1,14 +1,16 @@
-// asfhfs: one atomic configuration, its radial atom (hfs), its Slater determinants
-// grouped into subspaces, and the (n, l) -> radial state table num_orbitale.
+// asfhfs: the record of one atomic configuration: its radial atom (hfs), its
+// Slater determinants grouped into subspaces, and the (n, l) -> radial state
+// table num_orbitale.
 //
 // The dipole extractor reads nel, nsottospazi, sottospazi, hfs and num_orbitale;
 // the other fields are carried for the record's other uses (Hamiltonian pieces,
 // eigenpairs, angular-momentum averages) and stay empty unless someone fills them.
 // Subspace s covers determinants sottospazi[s].inizio <= i < sottospazi[s].fine,
 // determinant i being sottospazi[s].base_canonica[i] (an entry of collezione).
+// The record is filled by serializza from a file, or by setRadial and
+// setDeterminants; it cannot be copied (the subspaces point into collezione).
+// Memory: the grid and radial samples, the determinants, and the empty matrices.
 #pragma once
-
-#include <string>
 
 #include <memory>
 #include <vector>
@@ -16,9 +18,9 @@
 #include "atomic/Atomo_sferico.h"
 #include "atomic/DETERMINANTE.h"
 #include "atomic/LIMITATIONS.h"
-#include "krylov/Risolutore.h"
 #include "atomic/SOTTOSPAZIO.h"
 #include "atomic/fichier.h"
+#include "krylov/Risolutore.h"
 #include "linalg/uMatrix.h"
 
 class asfhfs {
@@ -30,22 +32,23 @@ public:
   asfhfs& operator=(const asfhfs&) = delete;
 
   // Reads the whole configuration from `f` (opened by aprilecture) or writes it to
-  // `f` (opened by apriecriture), in the JSON format of atomic-configuration files.
-  // Reading validates everything and throws InputError naming the file and the JSON
-  // path of the first problem; the record is changed only after a valid read.
-  // Writing checks the record the same way before writing anything.
+  // `f` (opened by apriecriture), in the format of configuration files. Reading
+  // validates everything and throws InputError naming the file and the JSON path
+  // of the first problem; the record is changed only after a valid read. Writing
+  // checks the record the same way before writing anything. Throws InputError for
+  // a closed handle. Cost O(size of the file). Defined with its format, in
+  // configuration_json.cpp, so that the record depends on no file format.
   void serializza(fichier& f);
-
-  // The record as the text of its configuration file (one line of JSON), checked
-  // as serializza checks it; `name` names the file in messages.
-  std::string text(const std::string& name) const;
 
   // Sets nel, the determinant list (collezione, n_det) and the subspaces from one
   // list of determinants per subspace, in order; subspace s covers the consecutive
-  // indices its determinants get. Every determinant must hold `electrons` levels.
+  // indices its determinants get. Every determinant must hold `electrons` levels
+  // (not checked here; the readers check it). Cost O(determinants).
   void setDeterminants(int electrons, std::vector<std::vector<DETERMINANTE>> bySubspace);
 
   // Sets the radial atom and num_orbitale ((n, l) -> state index, -1 where absent).
+  // Requires n >= 0, l >= 0 and one sample per grid point in every state (the
+  // readers check this). Cost O(samples + nmax lmax).
   void setRadial(std::vector<double> grid, std::vector<Atomo_sferico::RadialState> states);
 
   int nstrut = 0;

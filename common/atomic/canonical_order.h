@@ -10,7 +10,8 @@
 // order of spin-orbitals is ascending by n, then by l, then by mz, then by spin,
 // spin down (-1) before spin up (+1). Files written by the configuration builder list
 // every determinant in canonical order with sign +1; readers accept any order and
-// sign, since both enter the state as written above.
+// sign, since both enter the state as written above. The functions below throw
+// nothing.
 #pragma once
 
 #include <algorithm>

@@ -263,3 +263,27 @@ json configurationToJson(const asfhfs& configuration) {
   doc["subspaces"] = std::move(sottospazi);
   return doc;
 }
+
+std::string configurationText(const asfhfs& configuration, const std::string& name) {
+  const json document = configurationToJson(configuration);
+  asfhfs check;
+  readConfiguration(document, name, check);
+  return document.dump() + '\n';
+}
+
+// The record's file operation lives here, with its format, so that the record
+// itself knows nothing of JSON.
+void asfhfs::serializza(fichier& f) {
+  if (f.serial == fichier::kReading) {
+    json document;
+    try {
+      document = json::parse(f.file);
+    } catch (const json::exception& e) {  // bad syntax, or a number out of range
+      throw InputError(f.name + ": not valid JSON: " + e.what());
+    }
+    readConfiguration(document, f.name, *this);
+    return;
+  }
+  if (f.serial != fichier::kWriting) throw InputError(f.name + ": file is not open");
+  f.file << configurationText(*this, f.name);
+}

@@ -1,14 +1,8 @@
-// The JSON form of an atomic configuration ("format": "atomic-configuration",
-// "version": 1): electrons, radial grid, radial states, subspaces of determinants.
-//
-// readConfiguration checks the whole document and fills the record only when it
-// is valid; the first problem found is thrown as InputError
-//   "<nome>: <JSON path>: <what is wrong>"
-// e.g. "a.json: subspaces[0][3].levels[1]: ml 3 outside -l..l". Unknown keys are
-// ignored. Cost O(size of the document).
-//
-// configurationToJson builds the document of a record (the inverse of reading,
-// doubles with 17 significant digits so that they read back bit for bit).
+// The JSON form of an atomic configuration, the format of the configuration files
+// ("format": "atomic-configuration", "version": 1): electrons, radial grid, radial
+// states, subspaces of determinants. This codec knows the record (asfhfs); the
+// record does not know it. It also defines the record's file operation
+// asfhfs::serializza, declared with the record.
 #pragma once
 
 #include <string>
@@ -17,6 +11,22 @@
 
 #include "atomic/asfhfs.h"
 
+// Checks the whole document and fills `configuration` (radial atom, num_orbitale,
+// nel, determinants and subspaces) only when it is valid; unknown keys are
+// ignored. Returns nothing; throws InputError for the first problem found, as
+//   "<name>: <JSON path>: <what is wrong>"
+// e.g. "a.json: subspaces[0][3].levels[1]: ml 3 outside -l..l", and
+// std::bad_alloc. Cost O(size of the document), plus O(N log N) for N
+// determinants to refuse one listed twice.
 void readConfiguration(const nlohmann::json& document, const std::string& name, asfhfs& configuration);
 
+// The document of a record (the inverse of reading; doubles keep 17 significant
+// digits, so that they read back bit for bit). Requires a record whose grid,
+// radial states and subspaces are set; throws only std::bad_alloc. Cost O(size).
 nlohmann::json configurationToJson(const asfhfs& configuration);
+
+// The record as the text of its configuration file (one line of JSON and a
+// newline), checked as reading would check it, so that a record the readers would
+// refuse is never written; `name` names the file in messages. Throws InputError
+// as readConfiguration does. Cost: twice O(size of the document).
+std::string configurationText(const asfhfs& configuration, const std::string& name);

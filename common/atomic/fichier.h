@@ -3,6 +3,9 @@
 // aprilecture opens a file for reading, apriecriture for writing; the record's
 // serializza then reads or writes depending on the direction (`serial`), so one
 // routine serves both. chiudi closes the handle, which can then be opened again.
+// Opening an open handle closes it first. The destructor closes the file without
+// reporting a failed write: call chiudi to learn of one. Each call is O(1) apart
+// from the flush of buffered output.
 #pragma once
 
 #include <fstream>

@@ -8,7 +8,8 @@
 // order in the local spacing: on a 1000-point logarithmic grid from 1e-6 to 120
 // bohr a hydrogenic 1s density integrates to 1 within 1e-10. Fewer than six
 // points: the interpolating polynomial of all of them (n = 2 is the trapezoid).
-// n < 2 gives 0. Neither array is changed. Cost O(n), about 120 flops per point.
+// n < 2 gives 0. Neither array is changed; nothing is thrown or allocated.
+// Cost O(n), about 120 flops per point.
 #pragma once
 
 double integrate(const double* f, const double* x, int n);

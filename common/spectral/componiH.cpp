@@ -4,33 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 #include <limits>
 
 #include "io/input_error.h"
-#include "io/matrix_market.h"
 
-long checkIngredients(const std::vector<std::string>& paths) {
-  long size = 0;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const MatrixShape f = readShape(paths[i]);
-    if (f.rows != f.cols)
-      throw InputError(paths[i] + ": ingredient matrix is " + std::to_string(f.rows) + " x " +
-                       std::to_string(f.cols) + ", not square");
-    if (i == 0) {
-      size = f.rows;
-    } else if (f.rows != size) {
-      throw InputError(paths[i] + ": ingredient matrix is " + std::to_string(f.rows) + " x " +
-                       std::to_string(f.cols) + " but " + paths[0] + " is " + std::to_string(size) +
-                       " x " + std::to_string(size));
-    }
-  }
-  return size;
-}
-
-void componiH(Sparsa3A& H, int nh, const std::vector<std::string>& paths, const double* pesi) {
+void componiH(Sparsa3A& H, int nh, const std::vector<std::string>& paths, const double* pesi, std::ostream& out) {
   for (int i = 0; i < nh; ++i) {
-    std::cout << " aggiungo il file " << paths[i] << "  con peso " << pesi[i] << "\n" << std::flush;
+    out << " aggiungo il file " << paths[i] << "  con peso " << pesi[i] << "\n" << std::flush;
     H.sommaFast(paths[i], pesi[i]);
   }
 }

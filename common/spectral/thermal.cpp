@@ -1,8 +1,7 @@
-// Boltzmann exponents, partition sum and the populated-state list.
+// Boltzmann exponents, the populated-state filters, partition sum and weights.
 #include "spectral/thermal.h"
 
 #include <cmath>
-#include <iostream>
 #include <limits>
 
 namespace {
@@ -10,7 +9,7 @@ namespace {
 constexpr double kDegeneracyTolerance = 1e-8;
 }  // namespace
 
-double expotermico(uMatrix<double>& eVal, int k, double temp) {
+double expotermico(const uMatrix<double>& eVal, int k, double temp) {
   const double ek = eVal(k, 0);
   const double e0 = eVal(0, 0);
   if (temp == 0.0)
@@ -20,7 +19,7 @@ double expotermico(uMatrix<double>& eVal, int k, double temp) {
 
 bool popolato(double expo) { return expo > -12.0; }
 
-double calcolasommapart(uMatrix<double>& eVal, double temp) {
+double calcolasommapart(const uMatrix<double>& eVal, double temp) {
   double sum = 0.0;
   for (int k = 0; k < eVal.rows(); ++k) {
     const double expo = expotermico(eVal, k, temp);
@@ -29,10 +28,23 @@ double calcolasommapart(uMatrix<double>& eVal, double temp) {
   return sum;
 }
 
-void stampapopolati(uMatrix<double>& eVal, double temp, double sommapart) {
-  std::cout << "eval.rows=" << eVal.rows() << "\n";
+void stampapopolati(const uMatrix<double>& eVal, double temp, double sommapart, std::ostream& out) {
+  out << "eval.rows=" << eVal.rows() << "\n";
   for (int k = 0; k < eVal.rows(); ++k) {
     const double expo = expotermico(eVal, k, temp);
-    if (popolato(expo)) std::cout << k << " " << std::exp(expo) / sommapart << "\n";
+    if (popolato(expo)) out << k << " " << std::exp(expo) / sommapart << "\n";
   }
+}
+
+std::vector<AcceptedState> acceptedStates(const uMatrix<double>& eVal, double temp) {
+  std::vector<AcceptedState> states;
+  double total = 0.0;
+  for (int k = 0; k < eVal.rows(); ++k) {
+    const double expo = expotermico(eVal, k, temp);
+    if (expo < -12) continue;
+    states.push_back({k, std::exp(expo)});
+    total += std::exp(expo);
+  }
+  for (AcceptedState& s : states) s.weight /= total;
+  return states;
 }

@@ -1,6 +1,7 @@
 #include "heron/output/configuration_file.h"
 
 #include "atomic/asfhfs.h"
+#include "atomic/configuration_json.h"
 
 namespace {
 
@@ -36,5 +37,5 @@ void writeConfigurationFile(ResultSet& out, const std::string& path, const SpinO
   asfhfs record;
   record.setRadial(solution.r, std::move(states));
   record.setDeterminants(electrons, std::move(subspaces));
-  out.add(path).write(record.text(path));
+  out.add(path).write(configurationText(record, path));
 }

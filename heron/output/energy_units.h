@@ -7,6 +7,6 @@
 // in osprey's result (0.04 % away from a conversion with the exact Hartree).
 #pragma once
 
-constexpr double kFileUnitInEV = 27.2;
+#include "spectral/units.h"
 
 inline double toFileUnits(double eV) { return eV / kFileUnitInEV; }

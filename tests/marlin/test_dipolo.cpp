@@ -184,6 +184,14 @@ TEST(DipoleMatrices, MessagesComeInThePlainVisitingOrder) {
   const std::string messages = testing::internal::GetCapturedStdout();
   EXPECT_NE(expectedMessages.find(" res est "), std::string::npos);
   EXPECT_EQ(messages, expectedMessages);
+
+  // Given a stream, the same messages go there and none to standard output.
+  Sparsa3A P2, M2, Z2;
+  std::ostringstream stream;
+  testing::internal::CaptureStdout();
+  dipolo(c.A, c.B, P2, M2, Z2, stream);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(stream.str(), expectedMessages);
 }
 
 TEST(DipoleMatrices, ThousandsOfDeterminantsAreFast) {

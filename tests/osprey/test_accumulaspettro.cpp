@@ -56,7 +56,7 @@ TEST(SpectrumAccumulation, MatchesDenseSumOverFinalStatesWithThermalWeights) {
     std::vector<std::array<double, 3>> spectrum(np, {0.0, 0.0, 0.0});
 
     testing::internal::CaptureStdout();
-    accumulaspettro(dipoles, Hex, eVal, eVect, temp, sommapart, e1, e2, np, broadening, dipoleImages.data(), spectrum);
+    osprey::accumulaspettro(dipoles, Hex, eVal, eVect, temp, sommapart, e1, e2, np, broadening, dipoleImages.data(), spectrum);
     const std::string out = testing::internal::GetCapturedStdout();
 
     int populated = 0;

@@ -5,6 +5,10 @@
 //   I(win, g) = sum_k w_k sum_f |<f| B psi_k>|^2 G / ((E_k - g - E_f)^2 + G^2),
 //   psi_k = (E_k + win + i Gi - Hex)^-1 D v_k,
 // with G the final width at the transfer -g and Gi the intermediate width at win.
+// The expected map costs, per incoming energy and state, a dense complex LU of the
+// intermediate Hamiltonian, O(n1^3), besides one eigendecomposition of the ground
+// and of the final-state Hamiltonian: meant for matrices of a few hundred rows.
+// compareMap reports mismatches as test failures; nothing here throws.
 #pragma once
 
 #include <gtest/gtest.h>

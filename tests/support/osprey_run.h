@@ -1,5 +1,8 @@
 // Helpers of the osprey tests: scratch folders, input files, running the built
-// program, and the dense reference spectrum computed with Eigen.
+// program (found through PROGRAM_DIR, which the test build defines), and the
+// dense reference spectrum computed with Eigen. The writers do not check that a
+// file could be written; the dense spectrum costs two dense eigendecompositions,
+// O(n^3), and O(states x np x n) for the sums, so it is meant for small matrices.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,5 +1,8 @@
 // Helpers of the pelican tests: a fresh temporary directory, Matrix Market and
-// broadening-table writers, and a runner for the built program.
+// broadening-table writers, and a runner for the built program (found through
+// PROGRAM_DIR, which the test build defines). The writers do not check that a
+// file could be written: a test sees that through the program's refusal. Costs
+// are those of the files written and of the run.
 #pragma once
 
 #include <sys/wait.h>

@@ -1,5 +1,9 @@
-// Helpers of the marlin tests: spin-orbitals, Slater-type radial states on a
-// logarithmic grid, determinant lists of given shell occupations, records.
+// Helpers of the marlin and configuration tests: spin-orbitals, Slater-type radial
+// states on a logarithmic grid, determinant lists of given shell occupations,
+// records written to files. The helpers check nothing of their arguments (the
+// tests pass sensible ones); writeRecord throws what serializza throws. The
+// determinant lists enumerate every occupation, O(C(2(2l+1), occupation)) per
+// shell, meant for the few-shell cases of the tests.
 #pragma once
 
 #include <cmath>

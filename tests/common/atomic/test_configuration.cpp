@@ -3,9 +3,11 @@
 // each reported with its JSON path and leaving the record untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 
@@ -13,9 +15,10 @@
 
 #include "io/input_error.h"
 #include "atomic/asfhfs.h"
-#include "support/test_configurations.h"
 #include "atomic/canonical_order.h"
+#include "atomic/configuration_json.h"
 #include "atomic/projections.h"
+#include "support/test_configurations.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -142,6 +145,11 @@ TEST_F(ConfigurationFile, WriteThenReadGivesTheSameRecordBitForBit) {
   f.apriecriture(p);
   a.serializza(f);
   f.chiudi();
+  // The file is the record's text, one line of JSON.
+  std::ifstream written(p);
+  const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, configurationText(a, p));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
 
   asfhfs b;
   readRecord(p, b);
@@ -184,6 +192,12 @@ TEST_F(ConfigurationFile, WritingAnInconsistentRecordIsRefused) {
   }
   f.chiudi();
   EXPECT_EQ(fs::file_size(p), 0u);
+  try {
+    configurationText(a, "named.json");
+    FAIL() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_EQ(std::string(e.what()), "named.json: subspaces[0][0].levels[0]: (n, l) = (2, 1) has no radial state");
+  }
 }
 
 TEST_F(ConfigurationFile, InvalidFilesNameTheirJsonPath) {

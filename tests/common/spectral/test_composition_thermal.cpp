@@ -13,6 +13,7 @@
 #include "spectral/componiH.h"
 #include "spectral/energiagriglia.h"
 #include "spectral/thermal.h"
+#include "spectral/units.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,7 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  std::string scrivi(const std::string& name, const std::string& text) {
+  std::string writeFile(const std::string& name, const std::string& text) {
     const std::string path = (dir_ / name).string();
     std::ofstream(path) << text;
     return path;
@@ -52,7 +53,7 @@ void setColumn(uMatrix<double>& m, const std::vector<double>& values) {
 }  // namespace
 
 TEST_F(Composition, ComposesWeightedSumAnnouncingEachFile) {
-  const std::string a = scrivi("A.mtx", kA), b = scrivi("B.mtx", kB);
+  const std::string a = writeFile("A.mtx", kA), b = writeFile("B.mtx", kB);
   const double pesi[] = {1.0, 0.5};
   Sparsa3A H;
   testing::internal::CaptureStdout();
@@ -65,6 +66,19 @@ TEST_F(Composition, ComposesWeightedSumAnnouncingEachFile) {
   EXPECT_EQ(H.dim, 3);
 }
 
+// The progress lines go to the stream given, and nothing to standard output.
+TEST_F(Composition, ProgressGoesToTheStreamGiven) {
+  const std::string a = writeFile("A.mtx", kA), b = writeFile("B.mtx", kB);
+  const double pesi[] = {1.0, 0.5};
+  Sparsa3A H;
+  std::ostringstream progress;
+  testing::internal::CaptureStdout();
+  componiH(H, 2, {a, b}, pesi, progress);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(progress.str(), " aggiungo il file " + a + "  con peso 1\n aggiungo il file " + b + "  con peso 0.5\n");
+  EXPECT_EQ(H.element(2, 1), 1.5);
+}
+
 TEST_F(Composition, NoIngredientLeavesHamiltonianEmptyAndBadFileIsAnnouncedThenRefused) {
   Sparsa3A H;
   testing::internal::CaptureStdout();
@@ -72,7 +86,7 @@ TEST_F(Composition, NoIngredientLeavesHamiltonianEmptyAndBadFileIsAnnouncedThenR
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(H.rows(), 0);
 
-  const std::string a = scrivi("A.mtx", kA), missing = (dir_ / "assente.mtx").string();
+  const std::string a = writeFile("A.mtx", kA), missing = (dir_ / "assente.mtx").string();
   const double pesi[] = {2.0, 1.0};
   testing::internal::CaptureStdout();
   try {
@@ -85,37 +99,15 @@ TEST_F(Composition, NoIngredientLeavesHamiltonianEmptyAndBadFileIsAnnouncedThenR
             " aggiungo il file " + a + "  con peso 2\n aggiungo il file " + missing + "  con peso 1\n");
 }
 
-TEST_F(Composition, IngredientShapesAreCheckedFromSizeLines) {
-  const std::string a = scrivi("A.mtx", kA), b = scrivi("B.mtx", kB);
-  const std::string rectangular = scrivi("R.mtx", "%%MatrixMarket matrix coordinate real general\n3 4 1\n1 4 1.0\n");
-  const std::string large = scrivi("G.mtx", "%%MatrixMarket matrix coordinate real general\n4 4 1\n4 4 1.0\n");
-  EXPECT_EQ(checkIngredients({}), 0);
-  EXPECT_EQ(checkIngredients({a, b}), 3);
-  struct Case {
-    std::vector<std::string> paths;
-    std::string culprit, sizes[2];
-  };
-  for (const Case& c : {Case{{a, rectangular}, rectangular, {"3", "4"}}, Case{{a, b, large}, large, {"3", "4"}}}) {
-    try {
-      checkIngredients(c.paths);
-      ADD_FAILURE() << c.culprit << " accepted";
-    } catch (const InputError& e) {
-      const std::string m = e.what();
-      EXPECT_NE(m.find(c.culprit), std::string::npos) << m;
-      for (const std::string& d : c.sizes) EXPECT_NE(m.find(d), std::string::npos) << m;
-    }
-  }
-}
-
 // A composed Hamiltonian is accepted when it is symmetric up to rounding, and
 // refused, naming its files and the first entry out of place, when a mirror is
 // missing or differs.
 TEST_F(Composition, SymmetryOfTheComposedHamiltonian) {
-  const std::string a = scrivi("A.mtx", kA), b = scrivi("B.mtx", kB);
-  const std::string nearlySymmetric = scrivi("Q.mtx",
+  const std::string a = writeFile("A.mtx", kA), b = writeFile("B.mtx", kB);
+  const std::string nearlySymmetric = writeFile("Q.mtx",
                                    "%%MatrixMarket matrix coordinate real general\n"
                                    "3 3 3\n1 1 1.0\n1 2 0.3\n2 1 0.30000000000001\n");
-  const std::string triangle = scrivi("T.mtx",
+  const std::string triangle = writeFile("T.mtx",
                                        "%%MatrixMarket matrix coordinate real general\n"
                                        "3 3 3\n1 1 1.0\n3 2 0.25\n3 3 1.0\n");
   const double pesi[] = {1.0, 0.5, 2.0};
@@ -138,19 +130,19 @@ TEST_F(Composition, SymmetryOfTheComposedHamiltonian) {
 
 // Finite entries whose row sums, or whose sum over the ingredients, pass the
 // largest double are refused, naming the files and the row; so is a row whose
-// magnitudes sum to a finite number too large to square (a lone 1.7e308 made
-// the eigensolver fail inside LAPACK).
+// magnitudes sum to a finite number too large to square (a lone 1.7e308 would
+// make the eigensolver fail inside LAPACK).
 TEST_F(Composition, HamiltoniansBeyondTheLargestDoubleAreRefused) {
-  const std::string large = scrivi("G.mtx",
+  const std::string large = writeFile("G.mtx",
                                     "%%MatrixMarket matrix coordinate real symmetric\n"
                                     "3 3 3\n1 1 1.0\n3 2 1.7e308\n3 3 1.7e308\n");
-  const std::string diagonal = scrivi("D.mtx",
+  const std::string diagonal = writeFile("D.mtx",
                                        "%%MatrixMarket matrix coordinate real general\n"
                                        "3 3 1\n2 2 1e308\n");
-  const std::string lone = scrivi("S.mtx",
+  const std::string lone = writeFile("S.mtx",
                                   "%%MatrixMarket matrix coordinate real general\n"
                                   "3 3 2\n1 1 -2.5\n2 2 1.7e308\n");
-  const std::string justAbove = scrivi("A.mtx",
+  const std::string justAbove = writeFile("A.mtx",
                                     "%%MatrixMarket matrix coordinate real general\n"
                                     "2 2 2\n1 1 1e154\n2 2 -1.4e154\n");
   const double pesi[] = {1.0, 1.0};
@@ -229,6 +221,50 @@ TEST(Thermal, NoEigenpairsGiveEmptyList) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "eval.rows=0\n");
 }
 
+TEST(Thermal, PopulatedListGoesToTheStreamGiven) {
+  uMatrix<double> eVal;
+  setColumn(eVal, {-2.0, -2.0, 5.0});
+  std::ostringstream list;
+  testing::internal::CaptureStdout();
+  stampapopolati(eVal, 0.5, 2.0, list);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(list.str(), "eval.rows=3\n0 0.5\n1 0.5\n");
+}
+
+// pelican's filter keeps a level exactly 12 temp above the lowest, which osprey's
+// leaves out; the weights of the accepted states are normalised among themselves.
+TEST(Thermal, AcceptedStatesKeepTheCutOffAndNormaliseTheirWeights) {
+  const double temp = 0.25;
+  uMatrix<double> eVal;
+  setColumn(eVal, {-1.5, -1.5, -1.25, 1.5, 1.5 + 1e-9});
+  ASSERT_EQ(expotermico(eVal, 3, temp), -12.0);
+  EXPECT_FALSE(popolato(expotermico(eVal, 3, temp)));
+  const std::vector<AcceptedState> states = acceptedStates(eVal, temp);
+  ASSERT_EQ(states.size(), 4u);
+  const double z = 2.0 + std::exp(-1.0) + std::exp(-12.0);
+  const double expected[] = {1.0 / z, 1.0 / z, std::exp(-1.0) / z, std::exp(-12.0) / z};
+  double sum = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(states[i].k, i);
+    EXPECT_NEAR(states[i].weight, expected[i], 1e-15 * expected[i]) << i;
+    sum += states[i].weight;
+  }
+  EXPECT_NEAR(sum, 1.0, 1e-15);
+}
+
+TEST(Thermal, AcceptedStatesAtZeroTemperatureAndWithoutEigenpairs) {
+  uMatrix<double> eVal;
+  setColumn(eVal, {-2.0, -2.0 + 5e-9, -2.0 + 2e-8, -1.0});
+  const std::vector<AcceptedState> states = acceptedStates(eVal, 0.0);
+  ASSERT_EQ(states.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(states[i].k, i);
+    EXPECT_EQ(states[i].weight, 0.5);
+  }
+  uMatrix<double> none(0, 1);
+  EXPECT_TRUE(acceptedStates(none, 0.1).empty());
+}
+
 TEST(energiagriglia, EvenPointsBothWaysAndSinglePoint) {
   struct Case {
     int ne, n;
@@ -237,4 +273,18 @@ TEST(energiagriglia, EvenPointsBothWaysAndSinglePoint) {
   for (const Case& c : {Case{0, 5, 1.0, 3.0, 1.0}, Case{1, 5, 1.0, 3.0, 1.5}, Case{4, 5, 1.0, 3.0, 3.0},
                         Case{3, 5, 3.0, 1.0, 1.5}, Case{0, 1, 7.25, -2.0, 7.25}, Case{2, 3, -1.0, 1.0, 1.0}})
     EXPECT_EQ(energiagriglia(c.ne, c.n, c.a, c.b), c.expected) << c.ne << " of " << c.n;
+}
+
+TEST(energiagriglia, EnergyGridReadsTheSamePoints) {
+  const EnergyGrid grid{7, 14.5, 15.2};
+  for (int m = 0; m < grid.points; ++m) EXPECT_EQ(grid[m], energiagriglia(m, 7, 14.5, 15.2)) << m;
+  EXPECT_EQ(EnergyGrid({1, -3.0, 8.0})[0], -3.0);
+}
+
+// The file unit is a fixed factor of the result formats, not the exact Hartree.
+TEST(Units, FileUnitIsExactly27Point2ElectronVolts) {
+  EXPECT_EQ(kFileUnitInEV, 27.2);
+  // A grid whose points are finite in Hartree but not once shown in eV.
+  EXPECT_TRUE(gridIsFinite(2, 1e307, -1e307));
+  EXPECT_FALSE(gridIsFinite(2, 1e307, -1e307, kFileUnitInEV));
 }
