@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "io/whole_file.h"
+#include "io/command_line_items.h"
 #include "io/input_error.h"
 #include "spectral/energiagriglia.h"
 
@@ -35,37 +36,47 @@ void writeFluorescence(int idipa, int idipb, double ene, double e1, double e2, i
   f.commit();
 }
 
-void checkOutputs(const CommandLine& line) {
+namespace {
+
+// True when the run can write the file `name` of the current folder. The folder
+// is probed with a temporary file once (`folderProbed` is then set); a name that
+// is a link is probed where the link leads.
+bool canCreate(const std::string& name, bool& folderProbed) {
   namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(name, ec);
+  bool ok;
+  if (fs::is_symlink(st))
+    ok = isWritable(name);
+  else if (fs::exists(st))
+    ok = !fs::is_directory(st) && access(name.c_str(), W_OK) == 0 && (folderProbed || isWritable(name));
+  else
+    ok = folderProbed || isWritable(name);
+  // A probe file was made in the folder only for a new name or a regular file.
+  folderProbed = folderProbed || (ok && (!fs::exists(st) || fs::is_regular_file(st)));
+  return ok;
+}
+
+}  // namespace
+
+void checkOutputs(const pelican::CommandLine& line) {
   bool folderProbed = false;  // the current folder has taken a temporary file
-  std::string previous;      // the name of the first pair at the previous energy
+  std::string previous;       // the name of the first pair at the previous energy
   for (int ne = 0; ne < line.npi; ++ne) {
     const double ene = energiagriglia(ne, line.npi, line.ei1, line.ei2);
     // The grid is monotonic, so two energies whose names print alike are neighbours;
     // the second would overwrite the first one's files.
     const std::string firstName = fluorescenceFileName(kFluorescencePairs[0][0], kFluorescencePairs[0][1], ene);
     if (firstName == previous) {
-      const int b = 4 * line.nh;
+      const int b = 4 * line.nh;  // items from DENE on are b + 8, b + 9, ...
       throw InputError("incoming energies " + std::to_string(ne - 1) + " and " + std::to_string(ne) +
-                       " of the grid of items " + std::to_string(b + 10) + " to " + std::to_string(b + 12) +
-                       " (ei1, ei2, npi) would both write \"" + firstName +
-                       "\": the names keep 7 digits, so the points must lie further apart");
+                       " of the grid of " + itemRangeName(b + 10, b + 12, "ei1, ei2, npi") + " would both write \"" +
+                       firstName + "\": the names keep 7 digits, so the points must lie further apart");
     }
     previous = firstName;
-    for (const auto& c : kFluorescencePairs) {
-      const std::string name = fluorescenceFileName(c[0], c[1], ene);
-      std::error_code ec;
-      const fs::file_status st = fs::symlink_status(name, ec);
-      bool ok;
-      if (fs::is_symlink(st))
-        ok = isWritable(name);  // the folder the link leads to counts
-      else if (fs::exists(st))
-        ok = !fs::is_directory(st) && access(name.c_str(), W_OK) == 0 && (folderProbed || isWritable(name));
-      else
-        ok = folderProbed || isWritable(name);
-      if (!ok) throw InputError("cannot create output file \"" + name + "\"");
-      // A probe file was made in the folder only for a new name or a regular file.
-      folderProbed = folderProbed || !fs::exists(st) || fs::is_regular_file(st);
+    for (const auto& pair : kFluorescencePairs) {
+      const std::string name = fluorescenceFileName(pair[0], pair[1], ene);
+      if (!canCreate(name, folderProbed)) throw InputError("cannot create output file \"" + name + "\"");
     }
   }
 }

@@ -23,7 +23,10 @@ void writeFluorescence(int idipa, int idipb, double ene, double e1, double e2, i
 // Checks, before any computing, that every file the run will write can be made:
 // no two incoming energies print alike in the names (one would overwrite the
 // other's files), the current folder accepts new files, and no file of the run is
-// a folder or a file its owner cannot write. Throws InputError naming the first
-// name that fails.
-// Cost: one temporary file and one status query per file name (4 per energy).
-void checkOutputs(const CommandLine& line);
+// a folder or a file its owner cannot write. Requires a command line as
+// readCommandLine returns it. Returns nothing and writes nothing that stays.
+// Throws InputError naming the first name that fails (for two energies alike,
+// both energies and the grid's items). Cost: one status query per file name (4 per
+// energy); one temporary file made and removed in the current folder, and one more
+// for each name that is a link or a special file.
+void checkOutputs(const pelican::CommandLine& line);
