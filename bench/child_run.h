@@ -1,5 +1,12 @@
-// Runs a program as a child process and reports its wall time, exit status and
-// peak resident memory (from wait4's resource usage of that child alone).
+// runChild: runs a program as a child process and measures it.
+//
+// Computes: the child's wall time from start to exit, its exit status and its
+//   peak resident memory (from wait4's resource usage of that child alone).
+// Requires: `program` an executable path, `workdir` an existing directory; the
+//   child's standard output and error go to the file `logPath`.
+// Returns: the measures; exitStatus -1 when the child was killed by a signal.
+// Throws: std::runtime_error if the child cannot start.
+// Cost: the child's run.
 #pragma once
 
 #include <string>

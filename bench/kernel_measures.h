@@ -1,7 +1,18 @@
-// Timings of the numerical kernels of the suite on one loaded Hamiltonian: the
-// sparse product, a 250-step Lanczos chain (single and with a block of three
-// start vectors) and the ground solve. Each also checks its result, so that a
-// fast wrong kernel cannot pass unnoticed.
+// kernel_measures: timings of the numerical kernels of the suite on one loaded
+// Hamiltonian: the sparse product, a 250-step Lanczos chain (single and with a
+// block of three start vectors) and the ground solve.
+//
+// Computes: medians of repeated timings, each taken between or alternating with
+//   a yardstick measured in the same moments (products, triad sweeps), so that
+//   both see the same state of a shared machine; each also checks its result,
+//   so that a fast wrong kernel cannot pass unnoticed.
+// Requires: h square and symmetric; for measureGroundSolve a lowest level that is
+//   3-fold degenerate (the synthetic problem's).
+// Returns: figures and checks added to the report.
+// Throws: what the kernels throw (std::bad_alloc, std::runtime_error).
+// Cost: measureProduct reps products and triad sweeps plus two copies of h's
+//   column indices; measureChain about reps + 6 chains of 250 steps and 20
+//   products per rep; measureGroundSolve one ground solve and 20 products.
 #pragma once
 
 #include "bench/report.h"

@@ -1,6 +1,15 @@
-// Streams a coordinate Matrix Market file entry by entry through a large buffer,
-// numbers formatted by std::to_chars (shortest form that reads back exactly).
-// Used to write the benchmark's synthetic inputs fast; memory O(buffer).
+// MatrixMarketWriter: streams a coordinate Matrix Market file entry by entry
+// through a large buffer, to write the benchmark's synthetic inputs fast.
+//
+// Computes: the header ("general" or "symmetric"), the size line, then one line
+//   per entry, numbers formatted by std::to_chars (shortest form that reads back
+//   exactly).
+// Requires: 0-based indices inside the announced shape; exactly the announced
+//   number of entries before close().
+// Returns: the file, complete after close().
+// Throws: std::runtime_error when the file cannot be created or written, or when
+//   close() finds fewer or more entries than announced.
+// Cost: O(entries); memory one 4 MB buffer.
 #pragma once
 
 #include <cstdio>

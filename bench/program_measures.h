@@ -1,7 +1,15 @@
-// Complete runs of the built programs on the synthetic problem, each as a child
-// process: one osprey absorption spectrum and one pelican incoming energy, with
-// their wall time and peak resident memory against the size of the matrices they
-// hold.
+// program_measures: complete runs of the built programs on the synthetic problem,
+// each as a child process: one osprey absorption spectrum and one pelican
+// incoming energy.
+//
+// Computes: wall time and peak resident memory of each run, and that memory
+//   against the size of the matrices the program holds.
+// Requires: osprey and pelican built in `programDir`; the problem's files
+//   written; `workdir` writable (the runs write their results there).
+// Returns: figures and checks (exit status, result files present) added to the
+//   report.
+// Throws: std::runtime_error if a child cannot start.
+// Cost: the two runs.
 #pragma once
 
 #include <string>

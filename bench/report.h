@@ -1,5 +1,13 @@
-// The benchmark's figures: a short table on standard output and the same
-// figures as JSON.
+// Report: the benchmark's figures and checks, printed as a table on standard
+// output and written as JSON.
+//
+// Computes: print() the table of settings, figures (with target and verdict)
+//   and checks; writeJson() the same content as one JSON object.
+// Requires: nothing.
+// Returns: allChecksPass() whether every check passed; the speed targets are
+//   reported, not enforced.
+// Throws: writeJson std::runtime_error if the file cannot be written.
+// Cost: O(figures + checks).
 #pragma once
 
 #include <string>

@@ -1,5 +1,11 @@
-// Wall-clock timing helpers for the benchmark: a stopwatch and the median of a
-// set of repeated measurements.
+// Stopwatch, median, medianTime: wall-clock timing helpers for the benchmark.
+//
+// Computes: the seconds since a stopwatch started or restarted; the median of a
+//   set of repeated measurements; the median time of `reps` runs of `work`.
+// Requires: median at least one value; reps >= 1 for medianTime.
+// Returns: seconds; for an even count the mean of the two middle values.
+// Throws: std::bad_alloc.
+// Cost: median O(n log n); medianTime the runs of `work`.
 #pragma once
 
 #include <algorithm>

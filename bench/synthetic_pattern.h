@@ -1,9 +1,15 @@
-// A synthetic sparse symmetric matrix with the look of a multiplet Hamiltonian
-// in a determinant basis: a diagonal band, two off-diagonal coupling blocks (a
-// band of couplings at a fixed distance from the diagonal, as between two
-// subspaces) and scattered couplings within a window. Every entry is a
-// deterministic function of its position and a seed, so rows can be produced
-// one at a time, in any order, without storing the matrix.
+// SyntheticPattern: a sparse symmetric matrix with the look of a multiplet
+// Hamiltonian in a determinant basis, produced row by row.
+//
+// Computes: a diagonal band, two off-diagonal coupling blocks (a band of
+//   couplings at a fixed distance from the diagonal, as between two subspaces)
+//   and scattered couplings within a window. Every entry is a deterministic
+//   function of its position and a seed, so rows can be produced one at a time,
+//   in any order, without storing the matrix.
+// Requires: makePattern's n at least a few rows; lowerRow's p < n.
+// Returns: the entries through the caller's function.
+// Throws: nothing of its own.
+// Cost: O(entries of a row) per row, O(1) memory.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,17 @@
-// The benchmark's input files: a ground Hamiltonian whose lowest level is
-// 3-fold degenerate, an excited Hamiltonian, three dipole matrices between them
-// and two constant broadening tables, all written into one directory.
+// writeSyntheticProblem: the benchmark's input files, written into one directory.
 //
-// The ground Hamiltonian is A (x) 1_3 (+) C: three interleaved copies of a
-// synthetic matrix A (rows 3p, 3p+1, 3p+2 are copy 0, 1, 2 of row p) followed
-// by a block C whose levels lie higher. The three copies are a symmetry that
-// keeps every level of A 3-fold degenerate, the lowest one included; C breaks
-// the pattern for the rest of the spectrum.
+// Computes: a ground Hamiltonian whose lowest level is 3-fold degenerate, an
+//   excited Hamiltonian, three dipole matrices between them and a constant
+//   broadening table. The ground Hamiltonian is A (x) 1_3 (+) C: three
+//   interleaved copies of a synthetic matrix A (rows 3p, 3p+1, 3p+2 are copy 0, 1,
+//   2 of row p) followed by a block C whose levels lie higher. The three copies
+//   are a symmetry that keeps every level of A 3-fold degenerate, the lowest one
+//   included; C breaks the pattern for the rest of the spectrum.
+// Requires: dim >= 30; `dir` an existing, writable directory.
+// Returns: the files' paths, shapes, entry counts and sizes, and the levels of
+//   the lowest determinants.
+// Throws: std::runtime_error when a file cannot be written or dim is too small.
+// Cost: O(dim) time and O(1) memory beyond the write buffers.
 #pragma once
 
 #include <string>

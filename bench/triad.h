@@ -1,6 +1,14 @@
-// STREAM-style triad a[i] = b[i] + s * c[i] over both cores (OpenMP, static
-// chunks, first-touch placement): the memory bandwidth the machine gives a
-// streaming kernel, as the yardstick for the sparse product.
+// Triad: a STREAM-style triad a[i] = b[i] + s * c[i] over all threads (OpenMP,
+// static chunks, first-touch placement), the yardstick for the sparse product.
+//
+// Computes: the memory bandwidth the machine gives a streaming kernel (sweep), and
+//   that of a pass which only reads (readSweep: a sparse product is almost all
+//   reads, so this is its ceiling on this machine).
+// Requires: n >= 1.
+// Returns: seconds of one sweep; bytes() counts 24 per element (two reads, one
+//   write) as STREAM does, readBytes() 16.
+// Throws: std::bad_alloc.
+// Cost: 24 n bytes of memory, first touched at construction; O(n) per sweep.
 #pragma once
 
 #include <memory>

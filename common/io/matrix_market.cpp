@@ -172,18 +172,18 @@ namespace {
 
 // The entries of one slice of whole lines, parsed by one thread.
 struct Slice {
-  const char* inizio = nullptr;
-  const char* fine = nullptr;
+  const char* begin = nullptr;
+  const char* end = nullptr;
   std::vector<int> r, c;
   std::vector<double> v;
-  long rows = 0;        // lines in the slice (the last one may lack its '\n')
-  long voci = 0;         // entries accepted (a symmetric pair counts once)
-  long errorLine = 0;   // line of the first complaint, counted within the slice; 0 if none
+  long lines = 0;      // lines in the slice (the last one may lack its '\n')
+  long entries = 0;    // entries accepted (a symmetric pair counts once)
+  long errorLine = 0;  // line of the first complaint, counted within the slice; 0 if none
   std::string error;
 };
 
 struct EntryRules {
-  long long rows, cols, voci;
+  long long rows, cols, entries;
   bool symmetric, integer, withValues;
 };
 
@@ -194,23 +194,23 @@ void parseSlice(Slice& f, const EntryRules& g, long limit) {
   f.r.clear();
   f.c.clear();
   f.v.clear();
-  f.rows = 0;
+  f.lines = 0;
   f.errorLine = 0;
-  f.voci = 0;
-  long& voci = f.voci;
+  f.entries = 0;
+  long& entries = f.entries;
   auto fail = [&](const std::string& what) {
-    f.errorLine = f.rows;
+    f.errorLine = f.lines;
     f.error = what;
   };
-  const char* p = f.inizio;
-  while (p < f.fine) {
-    const char* eol = static_cast<const char*>(std::memchr(p, '\n', std::size_t(f.fine - p)));
-    if (!eol) eol = f.fine;
-    ++f.rows;
+  const char* p = f.begin;
+  while (p < f.end) {
+    const char* eol = static_cast<const char*>(std::memchr(p, '\n', std::size_t(f.end - p)));
+    if (!eol) eol = f.end;
+    ++f.lines;
     const char* q = skipBlanks(p, eol);
     p = eol + 1;
     if (q == eol || *q == '%') continue;
-    if (voci == limit) return fail("more entries than the " + std::to_string(g.voci) + " the size line announces");
+    if (entries == limit) return fail("more entries than the " + std::to_string(g.entries) + " the size line announces");
     long long i, j;
     q = parseNonNegative(q, eol, i);
     if (q) q = parseNonNegative(skipBlanks(q, eol), eol, j);
@@ -229,12 +229,29 @@ void parseSlice(Slice& f, const EntryRules& g, long limit) {
       f.v.push_back(v);
       if (g.symmetric && i != j) f.v.push_back(v);
     }
-    ++voci;
+    ++entries;
     f.r.push_back(int(i - 1));
     f.c.push_back(int(j - 1));
     if (g.symmetric && i != j) {
       f.r.push_back(int(j - 1));
       f.c.push_back(int(i - 1));
+    }
+  }
+}
+
+// Cuts the whole lines [p, stop) into slices of about equal length, each ending
+// at a line end (some may be empty).
+void cutIntoSlices(const char* p, const char* stop, std::vector<Slice>& slices) {
+  const int nSlices = static_cast<int>(slices.size());
+  for (int k = 0; k < nSlices; ++k) {
+    Slice& f = slices[std::size_t(k)];
+    f.begin = k ? slices[std::size_t(k - 1)].end : p;
+    const char* cut = p + (stop - p) * (k + 1) / nSlices;
+    if (k + 1 == nSlices || cut <= f.begin) {
+      f.end = k + 1 == nSlices ? stop : f.begin;
+    } else {
+      const char* nl = static_cast<const char*>(std::memchr(cut - 1, '\n', std::size_t(stop - cut + 1)));
+      f.end = nl ? nl + 1 : stop;
     }
   }
 }
@@ -253,42 +270,32 @@ void MatrixMarketReader::forEachBatch(bool withValues, const std::function<void(
   long line = dataLine_;
   long entriesRead = 0;
   std::size_t carry = 0;
-  bool fine = false;
-  while (!fine) {
+  bool atEnd = false;
+  while (!atEnd) {
     if (buf.size() - carry < kBlockBytes / 2) buf.resize(buf.size() * 2);  // a very long line
     std::size_t got = std::fread(buf.data() + carry, 1, buf.size() - carry, file_);
     if (got == 0 && std::ferror(file_)) error(line + 1, "read error");
     const std::size_t have = carry + got;
-    fine = (got == 0);
+    atEnd = (got == 0);
     const char* p = buf.data();
     const char* stop = p + have;
-    if (!fine) {  // only complete lines now; the tail waits for the next block
+    if (!atEnd) {  // only complete lines now; the tail waits for the next block
       const char* last = static_cast<const char*>(memrchr(p, '\n', have));
       stop = last ? last + 1 : p;
     }
-    for (int k = 0; k < nSlices; ++k) {  // cut at line ends
-      Slice& f = slices[std::size_t(k)];
-      f.inizio = k ? slices[std::size_t(k - 1)].fine : p;
-      const char* cut = p + (stop - p) * (k + 1) / nSlices;
-      if (k + 1 == nSlices || cut <= f.inizio) {
-        f.fine = k + 1 == nSlices ? stop : f.inizio;
-      } else {
-        const char* nl = static_cast<const char*>(std::memchr(cut - 1, '\n', std::size_t(stop - cut + 1)));
-        f.fine = nl ? nl + 1 : stop;
-      }
-    }
+    cutIntoSlices(p, stop, slices);
 #pragma omp parallel for num_threads(nSlices) schedule(static, 1)
     for (int k = 0; k < nSlices; ++k) parseSlice(slices[std::size_t(k)], rules, -1);
     for (Slice& f : slices) {
-      const long voci = f.voci;
-      if (entriesRead + voci > shape_.entries) {  // find the first entry too many, sequentially
+      const long entries = f.entries;
+      if (entriesRead + entries > shape_.entries) {  // find the first entry too many, sequentially
         parseSlice(f, rules, shape_.entries - entriesRead);
         error(line + f.errorLine, f.error);
       }
       if (f.errorLine) error(line + f.errorLine, f.error);
       if (!f.r.empty()) onBatch(EntryBatch{f.r.data(), f.c.data(), withValues ? f.v.data() : nullptr, f.r.size()});
-      entriesRead += voci;
-      line += f.rows;
+      entriesRead += entries;
+      line += f.lines;
     }
     carry = std::size_t(buf.data() + have - stop);
     if (carry) std::memmove(buf.data(), stop, carry);
@@ -317,18 +324,18 @@ MatrixTriplets readMatrixMarket(const std::string& path, double factor) {
 }
 
 void writeMatrixMarket(WholeFile& f, long rows, long cols, long entries,
-                        const std::function<void(long j, std::vector<std::pair<int, double>>&)>& fillColumn) {
+                       const std::function<void(long j, std::vector<std::pair<int, double>>&)>& fillColumn) {
   std::string out;
   out.reserve(kBlockBytes + 256);
   out += "%%MatrixMarket matrix coordinate real general\n";
   out += std::to_string(rows) + " " + std::to_string(cols) + " " + std::to_string(entries) + "\n";
-  std::vector<std::pair<int, double>> voci;
+  std::vector<std::pair<int, double>> column;
   long written = 0;
   char tmp[96];
   for (long j = 0; j < cols; ++j) {
-    voci.clear();
-    fillColumn(j, voci);
-    for (const auto& [i, v] : voci) {
+    column.clear();
+    fillColumn(j, column);
+    for (const auto& [i, v] : column) {
       if (!std::isfinite(v))
         throw InputError("matrix file \"" + f.path() + "\": the value at row " + std::to_string(long(i) + 1) +
                          ", column " + std::to_string(j + 1) + " is not finite");
@@ -340,7 +347,7 @@ void writeMatrixMarket(WholeFile& f, long rows, long cols, long entries,
       *e++ = '\n';
       out.append(tmp, e);
     }
-    written += long(voci.size());
+    written += long(column.size());
     if (out.size() >= kBlockBytes) {
       f.write(out);
       out.clear();

@@ -1,10 +1,22 @@
-// Matrix Market coordinate files: the one sparse-matrix file format of the suite.
+// matrix_market: Matrix Market coordinate files, the one sparse-matrix file
+// format of the suite, read into and written from plain arrays.
 //
-// Header "%%MatrixMarket matrix coordinate <real|integer> <general|symmetric>"
-// (case-insensitive), '%' comment lines, the size line "rows cols entries", then
-// exactly `entries` lines "row col value" with 1-based indices; blank lines allowed
-// after the header; symmetric files store row >= col and mean both triangles.
-// Every error throws InputError naming the file and the line.
+// Computes: the shape of a file (readShape); its entries as 0-based triplets
+//   (readMatrixMarket) or streamed in batches (MatrixMarketReader, which never
+//   holds the file in memory); a file written from columns of (row, value) pairs
+//   (writeMatrixMarket).
+// Requires: the format read is the header "%%MatrixMarket matrix coordinate
+//   <real|integer> <general|symmetric>" (case-insensitive), '%' comment lines,
+//   the size line "rows cols entries", then exactly `entries` lines "row col
+//   value" with 1-based indices; blank lines are allowed after the header. A
+//   symmetric file is square and stores row >= col, meaning both triangles.
+// Returns: symmetric files expanded, an off-diagonal entry handed over twice, as
+//   (i, j) and (j, i); values as read, times `factor` where one is asked for.
+// Throws: InputError naming the file and the line for every malformed or missing
+//   file, and naming the file for one that cannot be written or a value written
+//   that is not finite (no reader would take it back).
+// Cost: reading O(file size), in blocks of a few MB parsed on all threads;
+//   writing O(entries) with 17 significant digits per value.
 #pragma once
 
 #include "io/whole_file.h"
@@ -24,8 +36,8 @@ struct MatrixShape {
 // Reads the header and the size line only. O(header).
 MatrixShape readShape(const std::string& path);
 
-// Reads the whole file as 0-based triplets (a symmetric file is expanded to both
-// triangles), each value multiplied by `factor`. Cost O(file size).
+// Reads the whole file as 0-based triplets, each value multiplied by `factor`.
+// Memory: the triplets, 16 bytes per entry (twice for a symmetric pair).
 struct MatrixTriplets {
   MatrixShape shape;
   std::vector<int> row;
@@ -43,14 +55,12 @@ struct EntryBatch {
   std::size_t n;
 };
 
-// Streams the entries of one Matrix Market file without holding the file in memory.
-//
-// The constructor opens the file and reads the header and the size line. Each call
-// of forEachBatch reads the entries from the start, in blocks of a few MB, and hands them
-// over in batches (a symmetric file's off-diagonal entries come twice, as (i, j)
-// and (j, i)). With `withValues` false only the indices are parsed and checked, which
-// is several times faster: callers use it to count entries per row before a second,
-// full pass. Errors throw InputError naming the file and line. Cost O(file size).
+// Streams the entries of one file. The constructor opens it and reads the header
+// and the size line. Each call of forEachBatch reads the entries from the start
+// and hands them over in batches, in file order. With `withValues` false only the
+// indices are parsed and checked, which is several times faster: callers use it
+// to count entries per row before a second, full pass. Memory: one block of the
+// file and one batch per thread.
 class MatrixMarketReader {
 public:
   explicit MatrixMarketReader(const std::string& path);
@@ -84,12 +94,9 @@ private:
   long dataBytes_ = 0;   // bytes from dataOffset_ to the end of the file
 };
 
-// Writes a "real general" file of shape rows x cols into `f` (see io/whole_file.h;
+// Writes a "real general" file of shape rows x cols into `f` (io/whole_file.h;
 // the caller confirms it) whose entries come from `fillColumn`: called for each
 // column j in order, it appends that column's (row, value) pairs, rows
-// ascending, 0-based. Values get 17 significant digits. `entries` must equal the
-// total count. Throws InputError naming the file if it cannot be written
-// completely, or if a value is not finite (no reader would take it back).
-// O(entries).
+// ascending, 0-based. `entries` must equal the total count (else InputError).
 void writeMatrixMarket(WholeFile& f, long rows, long cols, long entries,
-                        const std::function<void(long j, std::vector<std::pair<int, double>>&)>& fillColumn);
+                       const std::function<void(long j, std::vector<std::pair<int, double>>&)>& fillColumn);

@@ -1,10 +1,13 @@
-// number_parsing: one real number read from text, the way the file readers take it.
+// parseNumber: one real number read from text, the way the file readers take it.
 //
-// parseNumber parses a number at [p, end) as std::from_chars does (no leading
-// blanks, no '+'), except that a value too small for a double reads as what it
-// rounds to, a subnormal or a zero of the same sign, as strtod gives it; a value
-// too large for a double is refused. Returns the end of the number, or null when
-// there is none or it is too large; v is set only on success. Cost O(length).
+// Computes: the number at [p, end) as std::from_chars reads it (no leading
+//   blanks, no '+'), except that a value too small for a double reads as what it
+//   rounds to, a subnormal or a zero of the same sign, as strtod gives it.
+// Requires: p <= end, both in one buffer.
+// Returns: the end of the number, or null when there is none or it is too large
+//   for a double; v is set only on success.
+// Throws: std::bad_alloc at most (a value out of range is copied once).
+// Cost: O(length of the number).
 #pragma once
 
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "io/result_set.h"
 
-WholeFile& ResultSet::add(const std::string& path) {
-  files_.push_back(std::make_unique<WholeFile>(path, "file"));
+WholeFile& ResultSet::add(const std::string& path, const std::string& kind) {
+  files_.push_back(std::make_unique<WholeFile>(path, kind));
   return *files_.back();
 }
 

@@ -1,31 +1,31 @@
 // WholeFile: a result file that appears whole or not at all.
 //
-// The bytes go to a temporary file beside the target ("<target>.XXXXXX", made
-// with the target's permissions, or those of a new file); commit() closes it
-// and renames it onto the target in one step. Until then the target keeps its
-// old content; a writer destroyed without commit() (an error, an exception)
-// removes its temporary file and nothing else. So a failed run never leaves a
-// half-written file, and never removes a file it did not make. Interrupted by
-// SIGINT, SIGTERM or SIGHUP (where the program has not set its own handling of
-// the signal), the process removes the temporary files of its live writers
-// before it ends as the signal asks; SIGKILL cannot be caught and leaves them.
-// Likewise when std::terminate ends the process (an exception nothing catches,
-// or one thrown while another unwinds): running out of memory is then reported
-// as "<program>: out of memory: ..." with exit status 1, anything else goes to
-// the terminate handler set before the first writer.
-//
-// A target its owner cannot write is refused, and so is one in a folder that
-// takes no new file (the temporary file goes there), where an ordinary open
-// would still have written it. Nothing here is proof against a machine crash:
-// the data are not forced to disk before the rename. A symbolic link is
-// followed: the file it points to is replaced, the link stays. A target that
-// exists and is not a regular file (a terminal, a pipe, /dev/null) cannot be
-// replaced and is written in place.
-//
-// `kind` names the kind of file in messages ("matrix file", "output file"): the
-// constructor throws InputError "cannot create <kind> \"<path>\"" and write()
-// or commit() throw "cannot write <kind> \"<path>\" completely". Cost: the
-// writes themselves, plus one rename.
+// Computes: the bytes go to a temporary file beside the target ("<target>.XXXXXX",
+//   made with the target's permissions, or those of a new file); commit() closes
+//   it and renames it onto the target in one step. Until then the target keeps
+//   its old content; a writer destroyed without commit() (an error, an
+//   exception) removes its temporary file and nothing else. Interrupted by
+//   SIGINT, SIGTERM or SIGHUP (where the program has not set its own handling of
+//   the signal), the process removes the temporary files of its live writers
+//   before it ends as the signal asks; likewise when std::terminate ends the
+//   process (an exception nothing catches, or one thrown while another unwinds):
+//   running out of memory is then reported as "<program>: out of memory: ..."
+//   with exit status 1, anything else goes to the terminate handler set before
+//   the first writer.
+// Requires: a target its owner can write, in a folder that takes a new file (the
+//   temporary file goes there); both are checked, where an ordinary open would
+//   still have written the file. A symbolic link is followed: the file it points
+//   to is replaced, the link stays. A target that exists and is not a regular
+//   file (a terminal, a pipe, /dev/null) cannot be replaced and is written in
+//   place.
+// Returns: after commit() the target holds exactly the bytes written. Nothing
+//   here is proof against a machine crash: the data are not forced to disk
+//   before the rename. SIGKILL cannot be caught and leaves the temporary files.
+// Throws: InputError, `kind` naming the kind of file ("matrix file", "output
+//   file"): the constructor "cannot create <kind> \"<path>\"", write(), close()
+//   and commit() "cannot write <kind> \"<path>\" completely".
+// Cost: the writes themselves, plus one rename; at most 256 live writers have
+//   their temporary files removed on a signal.
 #pragma once
 
 #include <cstddef>

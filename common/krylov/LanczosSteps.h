@@ -1,21 +1,27 @@
 // LanczosSteps: the Lanczos chain (tridiagonal coefficients) of a symmetric
 // operator seen from a start vector.
 //
-// passeggia(0, n, v, 0) walks n steps from v / |v| and leaves the diagonal in
-// alpha[0..n-1] and the couplings in beta[0..n-1] (beta[i] couples levels i and
-// i+1). Three-vector recurrence: memory O(dim), cost n products plus two passes
-// over three vectors per step (the level's norm goes into the next product).
-// When dim <= n the walk keeps its (at most dim x dim) basis and reorthogonalises
-// every new vector against it, so the chain spans the Krylov space exactly and
-// closes after at most dim levels. When the chain closes (a coupling below
-// 1e-12 times the operator's scale seen so far, or the Krylov space exhausted)
-// the remaining alpha and beta are 0. A zero start vector gives all zeros. The
-// coefficients outlive the operator.
-//
-// walkBlock walks the chains of several start vectors together (for
-// instance the three dipole polarisations of one state): one sweep of products
-// per step for all live chains (MatriceSparsa::multiplyBlock), the same
-// numbers as separate passeggia calls.
+// Computes: passeggia(0, n, v, 0) walks n steps from v / |v| by the
+//   three-vector recurrence: the diagonal lands in alpha[0..n-1], the couplings
+//   in beta[0..n-1] (beta[i] couples levels i and i+1). When dim <= n the walk
+//   keeps its (at most dim x dim) basis and reorthogonalises every new vector
+//   against it, so the chain spans the Krylov space exactly and closes after at
+//   most dim levels. walkBlock walks the chains of several start vectors
+//   together (for instance the three dipole polarisations of one state): one
+//   block product per step for all live chains, the same numbers as separate
+//   passeggia calls.
+// Requires: setMatrice (or matrice and assicuramemoria) first; of the operator
+//   only dim and multiplyBlock (MatriceSparsa's default serves), symmetric;
+//   start vectors of dim entries, read and not changed.
+// Returns: the coefficients in alpha and beta, which outlive the operator. When
+//   a chain closes (a coupling below 1e-12 times the operator's scale seen so
+//   far, or the Krylov space exhausted) its remaining alpha and beta are 0; a
+//   zero start vector gives all zeros.
+// Throws: std::invalid_argument when passeggia's first or last argument is not
+//   0; std::bad_alloc.
+// Cost: n products plus two passes over three vectors per step (the level's
+//   norm goes into the next product); memory 3 dim doubles per chain (plus
+//   dim^2 per chain when dim <= n).
 #pragma once
 
 #include <vector>

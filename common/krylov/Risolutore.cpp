@@ -13,17 +13,7 @@
 #include "krylov/tall_blocks.h"
 #include "krylov/block_davidson.h"
 #include "io/input_error.h"
-
-extern "C" {
-void dsytrd_(const char* uplo, const int* n, double* a, const int* lda, double* d, double* e, double* tau,
-             double* work, const int* lwork, int* info);
-void dsterf_(const int* n, double* d, double* e, int* info);
-void dstevr_(const char* jobz, const char* range, const int* n, double* d, double* e, const double* vl,
-             const double* vu, const int* il, const int* iu, const double* abstol, int* m, double* w, double* z,
-             const int* ldz, int* isuppz, double* work, const int* lwork, int* iwork, const int* liwork, int* info);
-void dormtr_(const char* side, const char* uplo, const char* trans, const int* m, const int* n, const double* a,
-             const int* lda, const double* tau, double* c, const int* ldc, double* work, const int* lwork, int* info);
-}
+#include "linalg/lapack.h"
 
 namespace {
 
@@ -48,10 +38,8 @@ int countInWindow(const double* ev, int n, double dene, double tolDeg) {
   return m;
 }
 
-// Dense path: reduce to tridiagonal form once, find all eigenvalues of the
-// tridiagonal matrix (O(n^2)), then eigenvectors of the window only and their
-// back-transformation. Cost O(n^3) for the reduction, memory n^2 doubles.
-EigenPairs denseEigenpairs(const Sparsa3A& H, double dene) {
+// The dense symmetric matrix of a * M + b * I (M symmetrised). O(n^2) memory.
+Eigen::MatrixXd denseMatrix(const Sparsa3A& H) {
   const int n = static_cast<int>(H.rows());
   Eigen::MatrixXd a = Eigen::MatrixXd::Zero(n, n);
   const long* rp = H.rowPtr();
@@ -61,8 +49,16 @@ EigenPairs denseEigenpairs(const Sparsa3A& H, double dene) {
     for (long p = rp[i]; p < rp[i + 1]; ++p) a(i, ci[p]) += H.scale() * va[p];
   a = 0.5 * (a + a.transpose()).eval();
   a.diagonal().array() += H.shift();
+  return a;
+}
 
-  std::vector<double> d(n), e(std::max(n, 1)), tau(std::max(n, 1));
+// The tridiagonal form T = Q^T a Q of a symmetric matrix: its diagonal d and
+// couplings e, and Q's reflectors left in a and tau (dsytrd). O(n^3).
+void tridiagonalise(Eigen::MatrixXd& a, std::vector<double>& d, std::vector<double>& e, std::vector<double>& tau) {
+  const int n = static_cast<int>(a.rows());
+  d.assign(n, 0.0);
+  e.assign(std::max(n, 1), 0.0);
+  tau.assign(std::max(n, 1), 0.0);
   int info = 0, lwork = -1;
   double query = 0.0;
   dsytrd_("L", &n, a.data(), &n, d.data(), e.data(), tau.data(), &query, &lwork, &info);
@@ -70,39 +66,65 @@ EigenPairs denseEigenpairs(const Sparsa3A& H, double dene) {
   std::vector<double> work(std::max(lwork, 1));
   dsytrd_("L", &n, a.data(), &n, d.data(), e.data(), tau.data(), work.data(), &lwork, &info);
   checkLapack(info, "dsytrd");
+}
 
-  std::vector<double> allValues = d, eScratch = e;
-  dsterf_(&n, allValues.data(), eScratch.data(), &info);
-  checkLapack(info, "dsterf");
-  const double scale = std::max(std::fabs(allValues.front()), std::fabs(allValues.back()));
-  int m = countInWindow(allValues.data(), n, dene, degeneracyTolerance(scale));
-
+// The m lowest eigenpairs of the tridiagonal matrix (d, e) (dstevr); d and e
+// are overwritten. O(n m).
+EigenPairs lowestTridiagonalPairs(std::vector<double>& d, std::vector<double>& e, int m) {
+  const int n = static_cast<int>(d.size());
   EigenPairs out;
   out.values.resize(n);
   out.vectors.resize(n, m);
   std::vector<int> isuppz(2 * std::max(m, 1));
   const int il = 1, iu = m;
   const double vl = 0.0, vu = 0.0, abstol = 0.0;
-  int found = 0, liwork = -1, iquery = 0;
-  lwork = -1;
+  int found = 0, liwork = -1, iquery = 0, info = 0, lwork = -1;
+  double query = 0.0;
   dstevr_("V", "I", &n, d.data(), e.data(), &vl, &vu, &il, &iu, &abstol, &found, out.values.data(),
           out.vectors.data(), &n, isuppz.data(), &query, &lwork, &iquery, &liwork, &info);
   lwork = static_cast<int>(query);
   liwork = iquery;
-  work.assign(std::max(lwork, 1), 0.0);
+  std::vector<double> work(std::max(lwork, 1), 0.0);
   std::vector<int> iwork(std::max(liwork, 1));
   dstevr_("V", "I", &n, d.data(), e.data(), &vl, &vu, &il, &iu, &abstol, &found, out.values.data(),
           out.vectors.data(), &n, isuppz.data(), work.data(), &lwork, iwork.data(), &liwork, &info);
   checkLapack(info, "dstevr");
   if (found != m) throw std::runtime_error("Risolutore: dstevr returned fewer eigenpairs than asked");
   out.values.conservativeResize(m);
+  return out;
+}
 
-  lwork = -1;
-  dormtr_("L", "L", "N", &n, &m, a.data(), &n, tau.data(), out.vectors.data(), &n, &query, &lwork, &info);
+// vectors = Q vectors, Q the orthogonal matrix of the reduction kept in a and
+// tau (dormtr). O(n^2 m).
+void backTransform(Eigen::MatrixXd& a, std::vector<double>& tau, Eigen::MatrixXd& vectors) {
+  const int n = static_cast<int>(a.rows()), m = static_cast<int>(vectors.cols());
+  int info = 0, lwork = -1;
+  double query = 0.0;
+  dormtr_("L", "L", "N", &n, &m, a.data(), &n, tau.data(), vectors.data(), &n, &query, &lwork, &info);
   lwork = static_cast<int>(query);
-  work.assign(std::max(lwork, 1), 0.0);
-  dormtr_("L", "L", "N", &n, &m, a.data(), &n, tau.data(), out.vectors.data(), &n, work.data(), &lwork, &info);
+  std::vector<double> work(std::max(lwork, 1), 0.0);
+  dormtr_("L", "L", "N", &n, &m, a.data(), &n, tau.data(), vectors.data(), &n, work.data(), &lwork, &info);
   checkLapack(info, "dormtr");
+}
+
+// Dense path: reduce to tridiagonal form once, find all eigenvalues of the
+// tridiagonal matrix (O(n^2)), then eigenvectors of the window only and their
+// back-transformation. Cost O(n^3) for the reduction, memory n^2 doubles.
+EigenPairs denseEigenpairs(const Sparsa3A& H, double dene) {
+  Eigen::MatrixXd a = denseMatrix(H);
+  const int n = static_cast<int>(a.rows());
+  std::vector<double> d, e, tau;
+  tridiagonalise(a, d, e, tau);
+
+  std::vector<double> allValues = d, eScratch = e;
+  int info = 0;
+  dsterf_(&n, allValues.data(), eScratch.data(), &info);
+  checkLapack(info, "dsterf");
+  const double scale = std::max(std::fabs(allValues.front()), std::fabs(allValues.back()));
+  const int m = countInWindow(allValues.data(), n, dene, degeneracyTolerance(scale));
+
+  EigenPairs out = lowestTridiagonalPairs(d, e, m);
+  backTransform(a, tau, out.vectors);
   return out;
 }
 
@@ -131,6 +153,37 @@ constexpr int kFirstBlock = 4;
 // thermal population) is refused rather than served by ever larger dense steps.
 constexpr int kMaxBlock = 256;
 
+// Appends the pairs of a run to the found ones: each vector orthonormalised
+// against those before it (twice, for full accuracy), the window's lowest and
+// highest energies updated. O(dim (k + taken) taken).
+void appendPairs(const DavidsonPairs& run, Eigen::MatrixXd& V, DavidsonWindow& window) {
+  const long n = V.rows();
+  const Eigen::Index k = V.cols(), taken = run.values.size();
+  Eigen::MatrixXd grown = tallMatrix(n, k + taken);
+  grown.leftCols(k) = V;
+  V.swap(grown);
+  for (Eigen::Index i = 0; i < taken; ++i) {
+    Eigen::VectorXd v = run.vectors.col(i);
+    for (int pass = 0; pass < 2; ++pass) v -= V.leftCols(k + i) * (V.leftCols(k + i).transpose() * v);
+    V.col(k + i) = v.normalized();
+    window.e0 = std::min(window.e0, run.values(i));
+    window.highest = std::max(window.highest, run.values(i));
+  }
+}
+
+// One Rayleigh-Ritz step of H on the span of V's orthonormal columns. Makes
+// V.cols() products, added to `products`.
+EigenPairs rayleighRitz(MatriceSparsa& H, const Eigen::MatrixXd& V, long& products) {
+  const Eigen::Index k = V.cols();
+  Eigen::MatrixXd HV = tallMatrix(V.rows(), k);
+  applyToColumns(H, V, HV, 0, static_cast<int>(k));
+  products += k;
+  Eigen::MatrixXd projected = transposedProducts(V, HV);
+  projected = 0.5 * (projected + projected.transpose()).eval();
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(projected);
+  return {es.eigenvalues(), combine(V, es.eigenvectors())};
+}
+
 // Sparse path: block Davidson runs on the complement of the pairs found so far,
 // each adding the window pairs it finds, until a run sees a pair above the
 // window (a random start block overlaps all copies of a level that fits in the
@@ -139,6 +192,7 @@ constexpr int kMaxBlock = 256;
 EigenPairs sparseEigenpairs(Sparsa3A& H, double dene, long& products) {
   const long n = H.rows();
   const double scale = std::max({std::fabs(H.goherschMax()), std::fabs(H.goherschMin()), 1.0});
+  const double spectralWidth = H.goherschMax() - H.goherschMin();
   const double residualTol = 1e-9 * scale;
   const Eigen::VectorXd d = diagonal(H);
   DavidsonWindow window{std::numeric_limits<double>::infinity(), dene,
@@ -147,18 +201,9 @@ EigenPairs sparseEigenpairs(Sparsa3A& H, double dene, long& products) {
   // A block needs room for twice its size in the complement of the found pairs.
   int nev = static_cast<int>(std::min<long>(kFirstBlock, n / 2));
   for (unsigned seed = 1; nev > 0; ++seed) {
-    const DavidsonPairs run = blockDavidson(H, d, V, nev, residualTol, window, seed, products);
-    const Eigen::Index k = V.cols(), taken = run.values.size();
-    Eigen::MatrixXd grown = tallMatrix(n, k + taken);
-    grown.leftCols(k) = V;
-    V.swap(grown);
-    for (Eigen::Index i = 0; i < taken; ++i) {
-      Eigen::VectorXd v = run.vectors.col(i);
-      for (int pass = 0; pass < 2; ++pass) v -= V.leftCols(k + i) * (V.leftCols(k + i).transpose() * v);
-      V.col(k + i) = v.normalized();
-      window.e0 = std::min(window.e0, run.values(i));
-      window.highest = std::max(window.highest, run.values(i));
-    }
+    const DavidsonPairs run = blockDavidson(H, d, spectralWidth, V, nev, residualTol, window, seed);
+    products += run.products;
+    appendPairs(run, V, window);
     if (run.complete) break;
     nev = static_cast<int>(std::min<long>(2L * nev, (n - V.cols()) / 2));
     if (nev == 0 || nev > kMaxBlock)
@@ -166,15 +211,7 @@ EigenPairs sparseEigenpairs(Sparsa3A& H, double dene, long& products) {
                        std::to_string(V.cols()) + " states of the ground Hamiltonian (" + std::to_string(n) +
                        " states); the sparse ground solve takes smaller windows");
   }
-
-  const Eigen::Index k = V.cols();
-  Eigen::MatrixXd HV = tallMatrix(n, k);
-  applyToColumns(H, V, HV, 0, static_cast<int>(k));
-  products += k;
-  Eigen::MatrixXd projected = transposedProducts(V, HV);
-  projected = 0.5 * (projected + projected.transpose()).eval();
-  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(projected);
-  return {es.eigenvalues(), combine(V, es.eigenvectors())};
+  return rayleighRitz(H, V, products);
 }
 
 }  // namespace

@@ -28,11 +28,13 @@ struct GramProducts {
 };
 
 // Adds the products of the rows r .. r + rows - 1 of T with those of the space
-// and of itself to g. O(rows (k + first + q) q).
+// and of itself to g. A part of the space without columns adds nothing and is
+// not touched: a block of it would offset a null data pointer (V has none before
+// the first pairs are found). O(rows (k + first + q) q).
 void addSliceProducts(const Space& a, long r, long rows, const Eigen::Ref<const Eigen::MatrixXd>& T, GramProducts& g) {
   const long k = a.V.cols();
-  addProducts(a.V.middleRows(r, rows), T, g.C.topRows(k));
-  addProducts(a.W.block(r, 0, rows, a.first), T, g.C.bottomRows(a.first));
+  if (k > 0) addProducts(a.V.middleRows(r, rows), T, g.C.topRows(k));
+  if (a.first > 0) addProducts(a.W.block(r, 0, rows, a.first), T, g.C.bottomRows(a.first));
   addProducts(T, T, g.G);
 }
 
@@ -101,7 +103,7 @@ Eigen::MatrixXd orthonormalCombination(const GramProducts& g, const Eigen::Vecto
 // the products of the new block with the space and itself, taken from the slices
 // while they are in cache. One pass, O(dim (k + first + q) nk).
 GramProducts updateBlock(const Space& a, Eigen::MatrixXd& W, int q, const Eigen::MatrixXd& A, const Eigen::MatrixXd& B,
-                   bool products) {
+                         bool products) {
   const long n = W.rows(), k = a.V.cols();
   const long nk = A.cols();
   const Eigen::MatrixXd minusB = -B;
@@ -115,8 +117,9 @@ GramProducts updateBlock(const Space& a, Eigen::MatrixXd& W, int q, const Eigen:
       const long rows = std::min(kSliceRows, n - r);
       slice.setZero(rows, nk);
       addCombination(W.block(r, a.first, rows, q), A, slice);
-      addCombination(a.V.middleRows(r, rows), minusB.topRows(k), slice);
-      addCombination(W.block(r, 0, rows, a.first), minusB.bottomRows(a.first), slice);
+      // Parts of the space without columns are skipped, as in addSliceProducts.
+      if (k > 0) addCombination(a.V.middleRows(r, rows), minusB.topRows(k), slice);
+      if (a.first > 0) addCombination(W.block(r, 0, rows, a.first), minusB.bottomRows(a.first), slice);
       W.block(r, a.first, rows, nk) = slice;
       if (products) addSliceProducts(a, r, rows, slice, part);
     }
@@ -183,7 +186,7 @@ void rotateBasis(Eigen::MatrixXd& W, int m, const Eigen::MatrixXd& S) {
 // back onto x_j and the search would stall) into columns m .. m + nb - 1 of W,
 // and returns the residual norms |r_j|. Cost O(dim nb), two passes.
 Eigen::VectorXd residuals(Eigen::MatrixXd& W, const Eigen::MatrixXd& HW, int m, const Eigen::VectorXd& theta,
-                        const Eigen::VectorXd& d, double delta) {
+                          const Eigen::VectorXd& d, double delta) {
   const long n = W.rows();
   const int nb = static_cast<int>(theta.size());
   Eigen::VectorXd norms(nb);
@@ -277,20 +280,37 @@ int ritzInWindow(const Eigen::VectorXd& theta, int nb, const DavidsonWindow& f, 
   return p;
 }
 
+// The corrections that become new directions, moved to the front of columns
+// m ..: those of the unconverged window pairs (the first p), and of the pairs
+// above the window until the first of them is known to lie above it. Returns
+// how many. O(dim) per column moved.
+int gatherCorrections(Eigen::MatrixXd& W, int m, const Eigen::VectorXd& norms, int p, bool aboveSeen, double tol) {
+  const int nb = static_cast<int>(norms.size());
+  int newCount = 0;
+  for (int j = 0; j < nb; ++j)
+    if (norms(j) > tol && (j < p || !aboveSeen)) {
+      if (newCount != j) W.col(m + newCount) = W.col(m + j);
+      ++newCount;
+    }
+  return newCount;
+}
+
 }  // namespace
 
-DavidsonPairs blockDavidson(Sparsa3A& H, const Eigen::VectorXd& diagonal, const Eigen::MatrixXd& V, int nev,
-                                  double tol, const DavidsonWindow& window, unsigned seed, long& products) {
+DavidsonPairs blockDavidson(MatriceSparsa& H, const Eigen::VectorXd& diagonal, double spectralWidth,
+                            const Eigen::MatrixXd& V, int nev, double tol, const DavidsonWindow& window,
+                            unsigned seed) {
   const long n = H.rows();
-  if (nev < 1 || 2L * nev > n - V.cols()) throw std::invalid_argument("davidsonBlocco: nev out of range");
+  if (nev < 1 || 2L * nev > n - V.cols()) throw std::invalid_argument("blockDavidson: nev out of range");
   const int mMax = static_cast<int>(std::min<long>(3L * nev, n - V.cols()));
   const int keep = std::min(2 * nev, mMax - nev);
-  const double delta = std::max(1e-3 * (H.goherschMax() - H.goherschMin()), 1e-300);
+  const double delta = std::max(1e-3 * spectralWidth, 1e-300);
+  long products = 0;
 
   Eigen::MatrixXd W = tallMatrix(n, mMax), HW = tallMatrix(n, mMax), G(mMax, mMax);
   startBlock(W, diagonal, nev, V.cols(), seed);
   int m = orthonormalise(W, 0, nev, V);
-  if (m == 0) throw std::runtime_error("davidsonBlocco: the start block lies in the span of the found pairs");
+  if (m == 0) throw std::runtime_error("blockDavidson: the start block lies in the span of the found pairs");
   applyToColumns(H, W, HW, 0, m);
   products += m;
   G.topLeftCorner(m, m) = transposedProducts(W.leftCols(m), HW.leftCols(m));
@@ -323,24 +343,17 @@ DavidsonPairs blockDavidson(Sparsa3A& H, const Eigen::VectorXd& diagonal, const 
     const bool blockFull = p == nev && windowConverged;
     if (windowConverged && (aboveSeen || blockFull)) {
       W.conservativeResize(Eigen::NoChange, p);  // the first p columns stay where they are
-      return {theta.head(p), std::move(W), aboveSeen};
+      return {theta.head(p), std::move(W), aboveSeen, products};
     }
 
-    // New directions: the unconverged window pairs, and the pairs above the
-    // window until the first of them is known to lie above it.
-    int newCount = 0;
-    for (int j = 0; j < nb; ++j)
-      if (norms(j) > tol && (j < p || !aboveSeen)) {
-        if (newCount != j) W.col(m + newCount) = W.col(m + j);
-        ++newCount;
-      }
+    int newCount = gatherCorrections(W, m, norms, p, aboveSeen, tol);
     newCount = orthonormalise(W, m, newCount, V);
-    if (newCount == 0) throw std::runtime_error("davidsonBlocco: no new search direction before convergence");
+    if (newCount == 0) throw std::runtime_error("blockDavidson: no new search direction before convergence");
     applyToColumns(H, W, HW, m, newCount);
     products += newCount;
     G.block(0, m, m + newCount, newCount) = transposedProducts(W.leftCols(m + newCount), HW.middleCols(m, newCount));
     G.block(m, 0, newCount, m) = G.block(0, m, m, newCount).transpose();
     m += newCount;
   }
-  throw std::runtime_error("davidsonBlocco: no convergence in 2000 steps");
+  throw std::runtime_error("blockDavidson: no convergence in 2000 steps");
 }

@@ -43,7 +43,7 @@ int columnGroup(const Eigen::Ref<const Eigen::MatrixXd>& A, Eigen::Index i, cons
 }  // namespace
 
 void addProducts(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref<const Eigen::MatrixXd>& B,
-                      Eigen::Ref<Eigen::MatrixXd> C) {
+                 Eigen::Ref<Eigen::MatrixXd> C) {
   const long n = A.rows();
   for (Eigen::Index i = 0; i < A.cols(); i += 4) {
     const double* p[4];
@@ -57,7 +57,7 @@ void addProducts(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref<co
 }
 
 void addCombination(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref<const Eigen::MatrixXd>& S,
-                          Eigen::Ref<Eigen::MatrixXd> T) {
+                    Eigen::Ref<Eigen::MatrixXd> T) {
   const long n = A.rows();
   for (Eigen::Index i = 0; i < A.cols(); i += 4) {
     const double* p[4];
@@ -71,7 +71,7 @@ void addCombination(const Eigen::Ref<const Eigen::MatrixXd>& A, const Eigen::Ref
 }
 
 Eigen::MatrixXd transposedProducts(const Eigen::Ref<const Eigen::MatrixXd>& A,
-                                  const Eigen::Ref<const Eigen::MatrixXd>& B) {
+                                   const Eigen::Ref<const Eigen::MatrixXd>& B) {
   const long n = A.rows();
   Eigen::MatrixXd C = Eigen::MatrixXd::Zero(A.cols(), B.cols());
 #pragma omp parallel
@@ -107,7 +107,7 @@ Eigen::MatrixXd tallMatrix(Eigen::Index rows, Eigen::Index cols) {
   return M;
 }
 
-void applyToColumns(Sparsa3A& H, const Eigen::MatrixXd& X, Eigen::MatrixXd& HX, int first, int count) {
+void applyToColumns(MatriceSparsa& H, const Eigen::MatrixXd& X, Eigen::MatrixXd& HX, int first, int count) {
   const double ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
   for (int c0 = 0; c0 < count; c0 += 8) {
     const int k = std::min(8, count - c0);

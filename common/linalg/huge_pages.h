@@ -1,10 +1,15 @@
-// huge_pages: asks the kernel to back a large buffer with 2 MB pages
-// (transparent huge pages) before the buffer is first written. A first write to
-// a 4 KB page costs a page fault, some microseconds on a virtual machine: a new
-// vector of 2*10^6 doubles then costs as much as a sparse product with it, and
-// with 2 MB pages about a five-hundredth of that. Cost: one system call. Where
-// the kernel has no such pages, or for buffers under 2 MB, it does nothing; the
-// buffer works the same either way.
+// adviseHugePages: asks the kernel to back a large buffer with 2 MB pages
+// (transparent huge pages) before the buffer is first written.
+//
+// Computes: an madvise(MADV_HUGEPAGE) over the whole pages inside [p, p + bytes).
+//   A first write to a 4 KB page costs a page fault, some microseconds on a
+//   virtual machine; with 2 MB pages a fresh large array costs a few hundred
+//   times fewer of them.
+// Requires: p the start of a buffer of `bytes` bytes (any alignment).
+// Returns: nothing. Where the kernel has no such pages, or for buffers under
+//   2 MB, it does nothing; the buffer works the same either way.
+// Throws: nothing.
+// Cost: one system call.
 #pragma once
 
 #include <cstddef>

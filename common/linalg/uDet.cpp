@@ -2,7 +2,7 @@
 
 #include <vector>
 
-extern "C" void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+#include "linalg/lapack.h"
 
 double uDet(const uMatrix<double>& a) {
   const int n = a.rows();

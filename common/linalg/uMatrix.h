@@ -1,10 +1,15 @@
 // uMatrix<T>: a dense M x N matrix, column-major, 0-based, every element access
 // bounds-checked.
 //
-// Element (i, j) is entry i + j*M of address(); column j is the contiguous run of
-// M elements starting at address() + j*rows(). An index outside the shape prints
+// Computes: storage only. Element (i, j) is entry i + j*M of address(); column j
+//   is the contiguous run of M elements starting at address() + j*rows().
+// Requires: T default-constructible and assignable from T(0); shapes whose
+//   element count fits in an unsigned int.
+// Returns: references to elements; resize gives fresh, zeroed storage.
+// Throws: std::bad_alloc. An index outside the shape prints
 //   "Bounds error in uMatrix::operator(): element (i,j) in a MxN matrix\n"
-// on the error stream and aborts the process.
+//   on the error stream and aborts the process.
+// Cost: construction and resize O(M N); element access O(1) plus the check.
 #pragma once
 
 #include <cstdio>

@@ -1,8 +1,16 @@
-// uVector<T>: a handle on a shared, reference-counted element array.
+// uVector<T>: a handle on a shared, reference-counted element array, the store
+// behind uMatrix.
 //
-// The vector owns one share of its Store. Releasing the last share frees the
-// element array (unless the array belongs to someone else) and the record.
-// Copying a container is not offered: the suite passes containers by reference.
+// Computes: storage only. The vector owns one share of its Store; releasing the
+//   last share frees the element array (unless the array belongs to someone
+//   else, noDestructorDelete) and the record.
+// Requires: T default-constructible. Copying a container is not offered: the
+//   suite passes containers by reference.
+// Returns: data() never null (an empty store holds new T[0]); new elements are
+//   uninitialised.
+// Throws: std::bad_alloc.
+// Cost: O(1) besides the allocation; arrays of 2 MB or more are advised to huge
+//   pages (linalg/huge_pages.h).
 #pragma once
 
 #include <cstddef>

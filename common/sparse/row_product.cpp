@@ -33,8 +33,8 @@ constexpr long kMaxReach = 32768;
 // would otherwise wait for before their own prefetching has reached them.
 // Cost: m.lookahead * width / 8 prefetches.
 void prefetchWindow(const CompressedRows& m, long r0, const double* x, long width) {
-  const long fine = std::min(r0 + m.lookahead, m.cols) * width;
-  for (long e = std::min(r0, m.cols) * width; e < fine; e += 8) __builtin_prefetch(x + e);
+  const long end = std::min(r0 + m.lookahead, m.cols) * width;
+  for (long e = std::min(r0, m.cols) * width; e < end; e += 8) __builtin_prefetch(x + e);
 }
 
 // Rows r0..r1-1 of the block product for NV vectors; with DOTS, adds
@@ -58,10 +58,10 @@ void productRows(const CompressedRows& m, long r0, long r1, double* const* out, 
     if constexpr (S > 0) rowSumsInterleaved<NV, S>(col, val, ptr[i], ptr[i + 1], xi, s);
     else s[0] = rowSum(col, val, ptr[i], ptr[i + 1], in[0]);
   };
-  const long fine = std::clamp(diag, r0, r1);
+  const long diagEnd = std::clamp(diag, r0, r1);
   double d[NV] = {};
   double s[NV];
-  for (long i = r0; i < fine; ++i) {
+  for (long i = r0; i < diagEnd; ++i) {
     sumRow(i, s);
     for (int c = 0; c < NV; ++c) {
       // Explicit multiply-adds: left to the compiler, the contraction could
@@ -71,7 +71,7 @@ void productRows(const CompressedRows& m, long r0, long r1, double* const* out, 
       if (DOTS) d[c] = row_sums::mad(o, in[c][i], d[c]);
     }
   }
-  for (long i = fine; i < r1; ++i) {
+  for (long i = diagEnd; i < r1; ++i) {
     sumRow(i, s);
     for (int c = 0; c < NV; ++c) out[c][i] = factors[c] * s[c];
   }
@@ -102,8 +102,8 @@ void interleave(const double* const* in, long cols, int nt, double* xi) {
 
 template <int NV>
 void productGroup(const CompressedRows& m, int nt, double* const* out, const double* const* in,
-                 std::vector<double>& interleaved, const double* factors, const double* shifts, long diag,
-                 double* dots) {
+                  std::vector<double>& interleaved, const double* factors, const double* shifts, long diag,
+                  double* dots) {
   constexpr int S = NV > 1 ? strideFor(NV) : 0;
   const double* xi = nullptr;
   if constexpr (S > 0) {
@@ -120,7 +120,7 @@ void productGroup(const CompressedRows& m, int nt, double* const* out, const dou
   double pieceDots[kMaxPieces][NV];
   std::atomic<bool> claimed[kMaxPieces];
   for (int p = 0; p < pieces; ++p) claimed[p].store(false, std::memory_order_relaxed);
-  auto somma = [&](int p) {
+  auto sumPiece = [&](int p) {
     const long r0 = firstRow(m.ptr, m.rows, p, pieces), r1 = firstRow(m.ptr, m.rows, p + 1, pieces);
     for (int c = 0; c < NV; ++c) pieceDots[p][c] = 0.0;
     if (m.lookahead > 0) prefetchWindow(m, r0, S > 0 ? xi : in[0], S > 0 ? S : 1);
@@ -135,10 +135,10 @@ void productGroup(const CompressedRows& m, int nt, double* const* out, const dou
     // The thread's own pieces in order, then those still unclaimed of the
     // others, from the far end of each: a core slowed by other work on the
     // machine hands its last pieces to the one that finished first.
-    for (int p = pieces * t / n; p < pieces * (t + 1) / n && !claimed[p].exchange(true); ++p) somma(p);
+    for (int p = pieces * t / n; p < pieces * (t + 1) / n && !claimed[p].exchange(true); ++p) sumPiece(p);
     for (int v = 1; v < n; ++v) {
       const int u = (t + v) % n;
-      for (int p = pieces * (u + 1) / n - 1; p >= pieces * u / n && !claimed[p].exchange(true); --p) somma(p);
+      for (int p = pieces * (u + 1) / n - 1; p >= pieces * u / n && !claimed[p].exchange(true); --p) sumPiece(p);
     }
   }
   if (dots)
@@ -182,13 +182,13 @@ long prefetchDistance(const long* ptr, const int* col, long rows) {
 }
 
 void multiplyRows(const CompressedRows& m, int nt, double* const* out, const double* const* in,
-                   const double* factors, const double* shifts, int nv, long diag, double* dots,
-                   std::vector<double>& interleaved) {
+                  const double* factors, const double* shifts, int nv, long diag, double* dots,
+                  std::vector<double>& interleaved) {
   for (int c = 0; c < nv; c += 8) {
     const int k = std::min(8, nv - c);
     auto runGroup = [&](auto count) {
       productGroup<decltype(count)::value>(m, nt, out + c, in + c, interleaved, factors + c, shifts + c, diag,
-                                         dots ? dots + c : nullptr);
+                                           dots ? dots + c : nullptr);
     };
     switch (k) {
       case 1: runGroup(std::integral_constant<int, 1>()); break;

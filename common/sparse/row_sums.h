@@ -1,28 +1,27 @@
-// RowSums: the dot product of one compressed row with a vector, or with NV
-// vectors stored interleaved,
-//   sum over k in [k0, k1) of val[k] * x[col[k]]   (rowSum),
-//   sums[c] = sum over k of val[k] * x[col[k] * S + c],  c < NV   (rowSumsInterleaved),
-// the kernels of every sparse product. Cost: (k1 - k0) * NV multiply-adds; the
-// row's indices and values are read once for all NV vectors.
+// row_sums: the dot product of one compressed row with a vector, or with NV
+// vectors stored interleaved, the kernels of every sparse product.
 //
-// The terms go into four running sums: position 4m + j of the row (counted from
-// its first term) into sum j; when two or three terms are left after the last
-// group of four, the next two go into sums 0 and 1. Then e = s0 + s2 and
-// o = s1 + s3, an odd last term is added to e, and the result is e + o. Every
-// kernel keeps this order, so a vector gets the same bits alone or in a block.
-// Four independent sums let more of a row's multiply-adds run at once than two,
-// whose chain of additions bounded the product on long rows.
-//
-// For a single vector on a processor with fused multiply-add, sums 0, 1 and
-// sums 2, 3 are the lanes of two 128-bit registers: two column indices come in
-// one 64-bit load and the two vector entries are loaded into a register's
-// halves, which saves a third of the loads of the scalar loop (hardware gathers
-// issue one load per lane and cost more). For interleaved vectors with stride 2,
-// 4 or 8 the S entries of a row term are one 128-, 256- or 512-bit register: one
-// load and one multiply-add per term for all the vectors, lane by lane the same
-// arithmetic as the scalar loop (at dimension 2*10^6 a block of four then costs
-// about 2.3 products of one vector, against 2.5 with scalar multiply-adds, and a
-// block of eight about 2.6).
+// Computes:
+//   rowSum             sum over k in [k0, k1) of val[k] * x[col[k]],
+//   rowSumsInterleaved sums[c] = sum over k of val[k] * x[col[k] * S + c], c < NV.
+//   The terms go into four running sums: position 4m + j of the row (counted
+//   from its first term) into sum j; when two or three terms are left after the
+//   last group of four, the next two go into sums 0 and 1. Then e = s0 + s2 and
+//   o = s1 + s3, an odd last term is added to e, and the result is e + o. Every
+//   kernel keeps this order, so a vector gets the same bits alone or in a block.
+//   Four independent sums let more of a row's multiply-adds run at once than two.
+//   With fused multiply-add, one vector's sums 0, 1 and 2, 3 are the lanes of two
+//   128-bit registers (two column indices come in one 64-bit load); interleaved
+//   vectors with stride 2, 4 or 8 fill one 128-, 256- or 512-bit register per row
+//   term, lane by lane the arithmetic of the scalar loop.
+// Requires: col[k] indices into x (times S, plus c, for interleaved vectors);
+//   S >= NV, S one of 2 (then NV = 2), 4 or 8 for the vector forms; padding lanes
+//   of x hold finite values (they are summed and dropped).
+// Returns: the sums; nothing is stored but `sums`.
+// Throws: nothing.
+// Cost: (k1 - k0) * NV multiply-adds; the row's indices and values are read once
+//   for all NV vectors, and a row term reads its NV vector entries from one
+//   cache line.
 #pragma once
 
 #include <array>
@@ -48,10 +47,10 @@ inline double mad(double a, double b, double c) {
 }
 
 // The row's terms k0 .. k1 - 1 in the four running sums in the order above:
-// p = term(k, p) adds term k to sum p, somma(a, b) joins two sums. p0 and p1
+// p = term(k, p) adds term k to sum p, join(a, b) joins two sums. p0 and p1
 // come in as zeros and leave as e and o.
 template <class R, class Term, class Join>
-inline void fourSums(long k0, long k1, Term term, Join somma, R& p0, R& p1) {
+inline void fourSums(long k0, long k1, Term term, Join join, R& p0, R& p1) {
   R p2 = p0, p3 = p0;
   long k = k0;
   for (; k + 4 <= k1; k += 4) {
@@ -65,13 +64,13 @@ inline void fourSums(long k0, long k1, Term term, Join somma, R& p0, R& p1) {
     p1 = term(k + 1, p1);
     k += 2;
   }
-  p0 = somma(p0, p2);
-  p1 = somma(p1, p3);
+  p0 = join(p0, p2);
+  p1 = join(p1, p3);
   if (k < k1) p0 = term(k, p0);
 }
 
 // The row for one vector in scalar arithmetic.
-inline double scalare(const int* col, const double* val, long k0, long k1, const double* x) {
+inline double scalar(const int* col, const double* val, long k0, long k1, const double* x) {
   double e = 0.0, o = 0.0;
   fourSums(
       k0, k1, [&](long k, double p) { return mad(val[k], x[col[k]], p); }, [](double a, double b) { return a + b; },
@@ -88,12 +87,12 @@ inline void scalarInterleaved(const int* col, const double* val, long k0, long k
     for (int c = 0; c < S; ++c) p[c] = mad(val[k], a[c], p[c]);
     return p;
   };
-  auto somma = [](Sums a, const Sums& b) {
+  auto join = [](Sums a, const Sums& b) {
     for (int c = 0; c < S; ++c) a[c] += b[c];
     return a;
   };
   Sums e{}, o{};
-  fourSums(k0, k1, term, somma, e, o);
+  fourSums(k0, k1, term, join, e, o);
   for (int c = 0; c < NV; ++c) sums[c] = e[c] + o[c];
 }
 
@@ -162,9 +161,9 @@ inline void interleaved8(const int* col, const double* val, long k0, long k1, co
     const __m256d v = _mm256_broadcast_sd(val + k);
     return Halves{_mm256_fmadd_pd(v, _mm256_loadu_pd(g), p.a), _mm256_fmadd_pd(v, _mm256_loadu_pd(g + 4), p.b)};
   };
-  auto somma = [](Halves p, Halves q) { return Halves{_mm256_add_pd(p.a, q.a), _mm256_add_pd(p.b, q.b)}; };
+  auto join = [](Halves p, Halves q) { return Halves{_mm256_add_pd(p.a, q.a), _mm256_add_pd(p.b, q.b)}; };
   Halves e{_mm256_setzero_pd(), _mm256_setzero_pd()}, o = e;
-  fourSums(k0, k1, term, somma, e, o);
+  fourSums(k0, k1, term, join, e, o);
   _mm256_store_pd(t, _mm256_add_pd(e.a, o.a));
   _mm256_store_pd(t + 4, _mm256_add_pd(e.b, o.b));
 #endif
@@ -190,7 +189,7 @@ inline void interleaved2(const int* col, const double* val, long k0, long k1, co
 // it needs from one cache line instead of NV lines of NV separate vectors.
 template <int NV, int S>
 inline void rowSumsInterleaved(const int* col, const double* val, long k0, long k1, const double* x,
-                                 double* sums) {
+                               double* sums) {
   static_assert(S != 2 || NV == 2, "stride 2 serves two vectors: its kernel stores both sums");
 #if defined(__FMA__)
   if constexpr (S == 8) {
@@ -211,6 +210,6 @@ inline double rowSum(const int* col, const double* val, long k0, long k1, const 
 #if defined(__FMA__)
   return row_sums::vectorised(col, val, k0, k1, x);
 #else
-  return row_sums::scalare(col, val, k0, k1, x);
+  return row_sums::scalar(col, val, k0, k1, x);
 #endif
 }

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "krylov/LanczosSteps.h"
+#include "linalg/lapack.h"
 
-extern "C" void dsterf_(const int* n, double* d, double* e, int* info);
-
-std::pair<double, double> ritzExtremes(Sparsa3A& H, int steps) {
+std::pair<double, double> ritzExtremes(MatriceSparsa& H, int steps) {
   const int dim = H.dim;
   if (dim == 0) return {0.0, 0.0};
   std::vector<double> start(dim);
@@ -24,9 +23,8 @@ std::pair<double, double> ritzExtremes(Sparsa3A& H, int steps) {
   while (m < steps && m < dim && chain.beta[m - 1] != 0.0) ++m;
   std::vector<double> diagonal(chain.alpha.begin(), chain.alpha.begin() + m);
   std::vector<double> coupling(chain.beta.begin(), chain.beta.begin() + std::max(m - 1, 0));
-  // LAPACK's root-free QR: a chain that has found the same extreme level many
-  // times gives a tridiagonal matrix of near-copies, on which Eigen's QR was seen
-  // to stop unconverged and return its values unsorted.
+  // LAPACK's root-free QR, which converges on the tridiagonal matrix of
+  // near-copies that a chain finding the same extreme level many times gives.
   std::vector<double> d = diagonal, e = coupling;
   int info = 0;
   dsterf_(&m, d.data(), e.data(), &info);

@@ -1,5 +1,11 @@
-// A fresh folder under the system's temporary directory for one test, removed
-// with everything in it when the object goes out of scope.
+// TempDir: a fresh folder under the system's temporary directory for one test.
+//
+// Computes: a folder named `prefix` followed by six random characters (mkdtemp).
+// Requires: `prefix` a valid file-name start.
+// Returns: path() and dir / "name" paths inside it; the folder and everything in
+//   it are removed when the object goes out of scope (errors ignored).
+// Throws: std::runtime_error when the folder cannot be made.
+// Cost: a few system calls; removal O(files inside).
 #pragma once
 
 #include <stdlib.h>

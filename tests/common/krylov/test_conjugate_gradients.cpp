@@ -1,11 +1,13 @@
-// Vector operations and the two conjugate-gradient solves against dense solves.
+// Vector operations and the two conjugate-gradient solves (the operator's own and
+// the squared, shifted one) against dense solves.
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
 #include <random>
 
-#include "sparse/Sparsa3A.h"
+#include "krylov/conjugate_gradients.h"
 #include "linalg/vector_operations.h"
+#include "sparse/Sparsa3A.h"
 
 namespace {
 
@@ -52,23 +54,24 @@ TEST(ConjugateGradients, SquaredShiftedSystemMatchesDenseSolve) {
     const Eigen::MatrixXd k = a * a + s * Eigen::MatrixXd::Identity(n, n);
     const Eigen::VectorXd expected = k.ldlt().solve(r);
     Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
-    const int it = m.solveCGSym2menoImag(x.data(), r.data(), s, 1e-12, 10 * n, x.data());
+    const int it = solveCGSym2menoImag(m, x.data(), r.data(), s, 1e-12, 10 * n, x.data()).iterations;
     EXPECT_GT(it, 0);
     EXPECT_LE((r - k * x).norm(), 1e-12 * r.norm() * 1.01) << s;
     EXPECT_LT((x - expected).norm(), 1e-8 * expected.norm()) << s;
 
     // Warm start from the answer: nothing to do. From a nearby point: fewer steps.
     Eigen::VectorXd y = Eigen::VectorXd::Zero(n);
-    EXPECT_EQ(m.solveCGSym2menoImag(y.data(), r.data(), s, 1e-6, 10 * n, x.data()), 0);
+    EXPECT_EQ(solveCGSym2menoImag(m, y.data(), r.data(), s, 1e-6, 10 * n, x.data()).iterations, 0);
     EXPECT_EQ(y, x);
     Eigen::VectorXd z = expected + 1e-5 * Eigen::VectorXd::Random(n);
-    const int warmSteps = m.solveCGSym2menoImag(z.data(), r.data(), s, 1e-12, 10 * n, z.data());
+    const int warmSteps = solveCGSym2menoImag(m, z.data(), r.data(), s, 1e-12, 10 * n, z.data()).iterations;
     EXPECT_LT(warmSteps, it);
     EXPECT_LT((z - expected).norm(), 1e-8 * expected.norm()) << s;
   }
   Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
-  double residual = 0.0;
-  EXPECT_EQ(m.solveCGSym2menoImag(x.data(), r.data(), 0.5, 1e-12, 3, x.data(), &residual), 3) << "iteration cap";
+  const ConjugateGradientOutcome capped = solveCGSym2menoImag(m, x.data(), r.data(), 0.5, 1e-12, 3, x.data());
+  EXPECT_EQ(capped.iterations, 3) << "iteration cap";
+  const double residual = capped.residual;
   const Eigen::MatrixXd k = a * a + 0.5 * Eigen::MatrixXd::Identity(n, n);
   EXPECT_GT(residual, 1e-12);
   EXPECT_NEAR(residual, (r - k * x).norm() / r.norm(), 1e-10) << "the residual the caller is told";
@@ -90,8 +93,7 @@ TEST(ConjugateGradients, ToleranceBelowRoundingGivesAFiniteAnswer) {
       const Eigen::MatrixXd k = a * a + s * Eigen::MatrixXd::Identity(n, n);
       const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
       Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
-      double residual = 1.0;
-      m.solveCGSym2menoImag(x.data(), r.data(), s, 1e-200, 2000, x.data(), &residual);
+      const double residual = solveCGSym2menoImag(m, x.data(), r.data(), s, 1e-200, 2000, x.data()).residual;
       const Eigen::VectorXd expected = k.ldlt().solve(r);
       EXPECT_TRUE(x.allFinite()) << n << " " << s;
       EXPECT_LT(residual, 1e-10) << n << " " << s;
@@ -120,7 +122,7 @@ TEST(ConjugateGradients, SquaredShiftedSystemOnAllThreads) {
   const double s = 0.5;
   const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
   Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
-  EXPECT_GT(m.solveCGSym2menoImag(x.data(), r.data(), s, 1e-10, 1000, x.data()), 0);
+  EXPECT_GT(solveCGSym2menoImag(m, x.data(), r.data(), s, 1e-10, 1000, x.data()).iterations, 0);
   Eigen::VectorXd t(n), k(n);
   m.Moltiplica(t.data(), x.data());
   m.Moltiplica(k.data(), t.data());
@@ -129,7 +131,7 @@ TEST(ConjugateGradients, SquaredShiftedSystemOnAllThreads) {
 
   m.threads = 1;
   Eigen::VectorXd y = Eigen::VectorXd::Zero(n);
-  m.solveCGSym2menoImag(y.data(), r.data(), s, 1e-10, 1000, y.data());
+  solveCGSym2menoImag(m, y.data(), r.data(), s, 1e-10, 1000, y.data());
   EXPECT_LT((x - y).norm(), 1e-8 * x.norm());
 }
 
@@ -148,6 +150,59 @@ TEST(ConjugateGradients, PositiveDefiniteOperatorMatchesDenseSolve) {
   op.solveCGSym(x.data(), r.data(), 1e-12, 10 * n, x.data());
   EXPECT_LT((a * x - r).norm(), 1e-11 * r.norm());
   EXPECT_LT((x - a.ldlt().solve(r)).norm(), 1e-8 * x.norm());
+}
+
+// The operator's own solve runs the same kernel as the squared one: with a
+// tolerance no rounding can meet it also stops when its search direction
+// vanishes, with the accurate answer rather than NaN.
+TEST(ConjugateGradients, OperatorSolveWithToleranceBelowRoundingGivesAFiniteAnswer) {
+  for (int n : {2, 3, 5}) {
+    Sparsa3A m;
+    Eigen::MatrixXd d;
+    randomSymmetric(m, d, n);
+    const double lowest = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(d).eigenvalues()(0);
+    m.trasforma(1.0, 0.5 - lowest);  // lowest eigenvalue 0.5
+    const Eigen::MatrixXd a = d + (0.5 - lowest) * Eigen::MatrixXd::Identity(n, n);
+    const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
+    Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
+    m.solveCGSym(x.data(), r.data(), 1e-200, 2000, x.data());
+    EXPECT_TRUE(x.allFinite()) << n;
+    EXPECT_LT((x - a.ldlt().solve(r)).norm(), 1e-10 * x.norm()) << n;
+  }
+}
+
+// An operator that is only a dense matrix behind the interface (its product
+// and its size) serves both solves.
+class DenseOperator : public MatriceSparsa {
+public:
+  explicit DenseOperator(Eigen::MatrixXd a) : a_(std::move(a)) { dim = static_cast<int>(a_.rows()); }
+  void Moltiplica(double* out, const double* in) override {
+    Eigen::Map<Eigen::VectorXd>(out, dim) = a_ * Eigen::Map<const Eigen::VectorXd>(in, dim);
+  }
+
+private:
+  Eigen::MatrixXd a_;
+};
+
+TEST(ConjugateGradients, BothSolvesNeedOnlyTheOperatorsProduct) {
+  const int n = 80;
+  Sparsa3A m;
+  Eigen::MatrixXd d;
+  randomSymmetric(m, d, n);
+  DenseOperator op(d);
+  const Eigen::VectorXd r = Eigen::VectorXd::Random(n);
+  const Eigen::MatrixXd k = d * d + 0.2 * Eigen::MatrixXd::Identity(n, n);
+  Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
+  const ConjugateGradientOutcome outcome = solveCGSym2menoImag(op, x.data(), r.data(), 0.2, 1e-12, 10 * n, x.data());
+  EXPECT_LE(outcome.residual, 1e-12);
+  EXPECT_LT((x - k.ldlt().solve(r)).norm(), 1e-8 * x.norm());
+
+  const double lowest = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(d).eigenvalues()(0);
+  const Eigen::MatrixXd positive = d + (0.3 - lowest) * Eigen::MatrixXd::Identity(n, n);
+  DenseOperator shifted(positive);
+  Eigen::VectorXd y = Eigen::VectorXd::Zero(n);
+  shifted.solveCGSym(y.data(), r.data(), 1e-12, 10 * n, y.data());
+  EXPECT_LT((positive * y - r).norm(), 1e-11 * r.norm());
 }
 
 }  // namespace

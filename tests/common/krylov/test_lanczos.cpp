@@ -11,7 +11,8 @@
 
 namespace {
 
-// A dense symmetric operator, or a block-diagonal one made of dense blocks.
+// A dense symmetric operator, or a block-diagonal one made of dense blocks:
+// only the product, all the chains need of an operator.
 class DenseOperator : public MatriceSparsa {
 public:
   explicit DenseOperator(std::vector<Eigen::MatrixXd> blocks) : blocks_(std::move(blocks)) {
@@ -24,9 +25,6 @@ public:
       o += b.rows();
     }
   }
-  void solveCGSym(double*, const double*, double, int, const double*) override {}
-  void trasforma(double, double) override {}
-  void copiasu(MatriceSparsa*&) override {}
 
   // Eigenvalues and squared projections of v / |v| on the eigenvectors.
   void spectrum(const std::vector<double>& v, std::vector<double>& e, std::vector<double>& weight) const {

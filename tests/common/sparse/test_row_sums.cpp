@@ -38,10 +38,10 @@ Rows randomRows(std::mt19937& g) {
 template <int NV, int S>
 void compareKernels(const Rows& r, const std::vector<double>& x) {
   for (std::size_t i = 0; i + 1 < r.ptr.size(); ++i) {
-    double vectorForm[NV], scalare[NV];
+    double vectorForm[NV], scalarForm[NV];
     rowSumsInterleaved<NV, S>(r.col.data(), r.val.data(), r.ptr[i], r.ptr[i + 1], x.data(), vectorForm);
-    row_sums::scalarInterleaved<NV, S>(r.col.data(), r.val.data(), r.ptr[i], r.ptr[i + 1], x.data(), scalare);
-    EXPECT_EQ(0, std::memcmp(vectorForm, scalare, sizeof vectorForm)) << "NV " << NV << " S " << S << " row " << i;
+    row_sums::scalarInterleaved<NV, S>(r.col.data(), r.val.data(), r.ptr[i], r.ptr[i + 1], x.data(), scalarForm);
+    EXPECT_EQ(0, std::memcmp(vectorForm, scalarForm, sizeof vectorForm)) << "NV " << NV << " S " << S << " row " << i;
     // Each lane is the single-vector kernel on that vector.
     std::vector<double> alone(kCols);
     for (int c = 0; c < NV; ++c) {
