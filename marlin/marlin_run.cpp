@@ -49,7 +49,7 @@ void run(const CommandLine& line, std::ostream& out) {
   Sparsa3A DipoliZ;
   out << " chiamo dipolo \n";
   try {
-    dipolo(atomoA, atomoB, DipoliPlus, DipoliMinus, DipoliZ);
+    dipolo(atomoA, atomoB, DipoliPlus, DipoliMinus, DipoliZ, out);
   } catch (const IncompatibleConfigurations& e) {
     out << e.what();
     throw InputError("\"" + line.fileatomoA + "\" and \"" + line.fileatomoB + "\" cannot be paired: " + e.reason);
