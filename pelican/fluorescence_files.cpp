@@ -11,6 +11,8 @@
 #include "io/input_error.h"
 #include "spectral/energiagriglia.h"
 
+namespace pelican {
+
 std::string fluorescenceFileName(int idipa, int idipb, double ene) {
   char name[80];
   std::snprintf(name, sizeof name, "fluorescence_%d_%d_%e", idipa, idipb, ene);
@@ -59,7 +61,7 @@ bool canCreate(const std::string& name, bool& folderProbed) {
 
 }  // namespace
 
-void checkOutputs(const pelican::CommandLine& line) {
+void checkOutputs(const CommandLine& line) {
   bool folderProbed = false;  // the current folder has taken a temporary file
   std::string previous;       // the name of the first pair at the previous energy
   for (int ne = 0; ne < line.npi; ++ne) {
@@ -80,3 +82,5 @@ void checkOutputs(const pelican::CommandLine& line) {
     }
   }
 }
+
+}  // namespace pelican
