@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "heron/radial/radial_solver.h"
+#include "heron/atom/subshell.h"
 #include "heron/manybody/single_particle_operators.h"
 #include "heron/atom/spin_orbitals.h"
 

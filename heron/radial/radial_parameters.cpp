@@ -1,6 +1,7 @@
 #include "heron/radial/radial_parameters.h"
 
 #include "heron/manybody/hamiltonian_terms.h"
+#include "heron/radial/radial_solver.h"
 #include "heron/radial/slater_integrals.h"
 
 CentralFieldSolution solveConfiguration(int Z, const std::vector<Subshell>& shells) {

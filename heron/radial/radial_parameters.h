@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "heron/ion_description.h"
-#include "heron/radial/radial_solver.h"
+#include "heron/atom/subshell.h"
+#include "heron/radial/radial_orbital.h"
 
 constexpr double kHartreeInEV = 27.211386245988;  // CODATA 2018
 
