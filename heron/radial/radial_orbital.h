@@ -13,6 +13,10 @@ struct RadialOrbital {
   double occupation;
   double energy;          // orbital eigenvalue (Hartree-Fock: diagonal Lagrange multiplier), Hartree
   std::vector<double> P;  // reduced radial function P(r) = r R(r) on the grid, normalised: integral of P^2 dr = 1, positive near the origin
+  // Relativistic radial equations only: the splitting of the j = l +- 1/2 levels of
+  // this orbital's radial equation with the spin-orbit term in it, over its
+  // first-order value (1 otherwise). See hartree_fock.h.
+  double spinOrbitRatio = 1.0;
 };
 
 struct CentralFieldSolution {
