@@ -5,9 +5,9 @@
 // (width about 0.06/Z) near the nucleus and growing geometrically outside, up
 // to R = 80 bohr. The splines have order 8 (piecewise degree 7, continuous up
 // to the sixth derivative); the knots at 0 and R are repeated 8 times. Each
-// interval carries 10 Gauss points, so products of two splines, with or
-// without a factor 1/r or 1/r^2 that the boundary behaviour cancels, are
-// integrated exactly.
+// interval carries 8 Gauss points (exact to degree 15), so products of two
+// splines, with or without a factor 1/r or 1/r^2 that the boundary behaviour
+// cancels, are integrated exactly.
 //
 // Radial functions of orbital momentum l use the splines l+1 .. N-2 of the N
 // splines: they vanish at R and behave as r^(l+1) at the origin, as the
@@ -20,7 +20,7 @@
 class BSplineBasis {
  public:
   static constexpr int kOrder = 8;
-  static constexpr int kPointsPerInterval = 10;
+  static constexpr int kPointsPerInterval = 8;
   static constexpr double kRadius = 80.0;  // bohr, the end of the logarithmic grid
 
   // The basis for nuclear charge Z (>= 1). With `refineOrigin` the first

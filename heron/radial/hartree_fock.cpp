@@ -36,7 +36,7 @@ using Matrix = Eigen::MatrixXd;
 using Vector = Eigen::VectorXd;
 
 constexpr double kFineStructure = 7.2973525693e-3;  // CODATA 2018
-constexpr double kOrbitalTolerance = 1e-9;  // largest change of a coefficient between iterations
+constexpr double kOrbitalTolerance = 1e-8;  // largest change of a coefficient between iterations (their precision is about 1e-9)
 constexpr double kContainedWithin = 55.0;   // bohr: an occupied orbital has (almost) nothing beyond
 constexpr double kRotationStep = 1e-3;      // trial angle of the pair rotations, radian
 constexpr double kMaxRotation = 0.1;        // largest angle turned in one iteration
@@ -627,7 +627,7 @@ CentralFieldSolution Solver::solve() {
 
   std::size_t length = 0;
   for (const Orbital& o : orbitals_) length += static_cast<std::size_t>(o.c.size());
-  AndersonMixing mixing(0.5, 6);
+  AndersonMixing mixing(1.0, 10);  // full steps, ten back: fewest iterations over atoms and ions up to Z = 92
   std::vector<double> x(length), gx(length);
   auto pack = [&](std::vector<double>& v) {
     std::size_t p = 0;
