@@ -82,8 +82,8 @@ void buildIon(const IonDescription& ion, const std::string& outdir, const std::s
   const auto terms = hamiltonianTerms(ion.active, ion.initial.activeOccupations, ion.final.activeOccupations, switches);
   checkOutputs(outdir, terms);
   log << " " << ion.element << " (Z = " << ion.Z << "): " << ion.initial.text << " -> " << ion.final.text << "\n";
-  Configuration initial{ion.initial, solveConfiguration(ion.Z, ion.initial.shells), {}, {}};
-  Configuration final{ion.final, solveConfiguration(ion.Z, ion.final.shells), {}, {}};
+  Configuration initial{ion.initial, solveConfiguration(ion, ion.initial), {}, {}};
+  Configuration final{ion.final, solveConfiguration(ion, ion.final), {}, {}};
   initial.parameters = radialParameters(ion, ion.initial, initial.solution);
   final.parameters = radialParameters(ion, ion.final, final.solution);
   const ParameterValue edge = edgeValue(ion, initial.solution, final.solution);

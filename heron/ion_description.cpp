@@ -12,6 +12,7 @@
 #include "heron/atom/electron_configuration.h"
 #include "heron/manybody/hamiltonian_terms.h"
 #include "heron/atom/subshell_name.h"
+#include "heron/radial/hartree_fock.h"
 
 namespace {
 
@@ -159,6 +160,24 @@ void readSpectrum(const Reader& r, const toml::table& root, SpectrumSettings& s)
   if (s.rixsPoints < 2) r.fail("spectrum.rixs_points", "must be at least 2");
 }
 
+void readRadial(const Reader& r, const toml::table& root, IonDescription& ion) {
+  if (root.contains("radial")) {
+    const std::string method = r.text(root, "radial", "radial");
+    if (method == "hartree-fock-slater")
+      ion.radial = RadialMethod::kHartreeFockSlater;
+    else if (method != "hartree-fock")
+      r.fail("radial", "must be \"hartree-fock\" or \"hartree-fock-slater\"");
+  }
+  const bool hartreeFock = ion.radial == RadialMethod::kHartreeFock;
+  ion.relativistic = hartreeFock && relativisticByDefault(ion.Z);
+  if (const toml::node* node = root.get("relativistic")) {
+    if (!node->is_boolean()) r.fail("relativistic", "must be true or false");
+    ion.relativistic = node->as_boolean()->get();
+    if (ion.relativistic && !hartreeFock)
+      r.fail("relativistic", "the mass-velocity and Darwin corrections belong to radial = \"hartree-fock\"");
+  }
+}
+
 }  // namespace
 
 IonDescription readIonDescription(const std::string& path) {
@@ -174,7 +193,8 @@ IonDescription readIonDescription(const std::string& path) {
     throw InputError(path + ": " + (line > 0 ? "line " + std::to_string(line) + ": " : "") +
                      std::string(e.description()));
   }
-  r.onlyKeys(root, "", {"element", "active", "initial", "final", "crystal_field", "field", "spectrum"});
+  r.onlyKeys(root, "", {"element", "active", "initial", "final", "crystal_field", "field", "spectrum", "radial",
+                        "relativistic"});
 
   IonDescription ion;
   ion.path = path;
@@ -184,6 +204,7 @@ IonDescription readIonDescription(const std::string& path) {
   } catch (const InputError& e) {
     r.fail("element", e.what());
   }
+  readRadial(r, root, ion);
   ion.active = readActive(r, root);
   ion.initial = readConfiguration(r, root, "initial", ion.active);
   ion.final = readConfiguration(r, root, "final", ion.active);

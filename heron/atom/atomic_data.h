@@ -1,7 +1,7 @@
 // Element symbols and the closed-shell cores used in configuration strings.
 #pragma once
 
-#include "heron/radial/radial_solver.h"
+#include "heron/atom/subshell.h"
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "heron/radial/radial_solver.h"
+#include "heron/atom/subshell.h"
 
 // The subshells of the configuration, ascending by (n, l), subshells written with
 // occupation 0 included. Throws InputError with a message saying what is wrong

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "heron/manybody/determinant_basis.h"
-#include "heron/radial/radial_solver.h"
+#include "heron/radial/radial_orbital.h"
 #include "io/result_set.h"
 #include "heron/atom/spin_orbitals.h"
 

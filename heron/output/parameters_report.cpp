@@ -40,11 +40,23 @@ void printConfiguration(std::ostream& out, const std::string& title, const Confi
   for (const std::string& name : c.parameters.names) printRow(out, name, c.parameters.values.at(name));
 }
 
+// The radial method of a solution in words, for the printed report.
+std::string radialMethodText(const CentralFieldSolution& s) {
+  if (s.method == "hartree-fock")
+    return std::string("Hartree-Fock (configuration average), ") +
+           (s.relativistic ? "with" : "without") + " mass-velocity and Darwin corrections; zeta by Blume-Watson";
+  return "Hartree-Fock-Slater (local exchange, X-alpha 0.7); zeta from its central potential";
+}
+
 }  // namespace
 
 void writeParametersJson(ResultSet& out, const std::string& path, const ConfigurationReport& initial,
                          const ConfigurationReport& final, const ParameterValue& edge) {
   nlohmann::json doc;
+  const CentralFieldSolution& s = initial.solution;
+  doc["radial"] = {{"method", s.method},
+                   {"relativistic", s.relativistic},
+                   {"spin_orbit", s.method == "hartree-fock" ? "blume-watson" : "central-field"}};
   doc["initial"] = configurationJson(initial);
   doc["final"] = configurationJson(final);
   doc["final"]["edge"] = valueJson(edge);
@@ -53,6 +65,7 @@ void writeParametersJson(ResultSet& out, const std::string& path, const Configur
 
 void printParameters(std::ostream& out, const ConfigurationReport& initial, const ConfigurationReport& final,
                      const ParameterValue& edge) {
+  out << " radial orbitals: " << radialMethodText(initial.solution) << "\n";
   printConfiguration(out, "initial", initial);
   printConfiguration(out, "final", final);
   printRow(out, "edge", edge);

@@ -5,6 +5,8 @@
 // a uniform-step problem that Numerov's method integrates to O(h^4).
 #include "heron/radial/radial_equation.h"
 
+#include "heron/radial/radial_grid.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

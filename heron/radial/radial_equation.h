@@ -2,7 +2,7 @@
 //   -1/2 P'' + (V(r) + l(l+1)/(2 r^2)) P = E P,   P(0) = 0, P(inf) = 0.
 #pragma once
 
-#include "heron/radial/radial_solver.h"
+#include "heron/radial/radial_orbital.h"
 
 #include <vector>
 

@@ -1,13 +1,23 @@
 #include "heron/radial/radial_parameters.h"
 
 #include "heron/manybody/hamiltonian_terms.h"
+#include "heron/radial/blume_watson.h"
+#include "heron/radial/hartree_fock.h"
+#include "heron/radial/radial_solver.h"
 #include "heron/radial/slater_integrals.h"
+#include "io/input_error.h"
 
-CentralFieldSolution solveConfiguration(int Z, const std::vector<Subshell>& shells) {
+CentralFieldSolution solveConfiguration(const IonDescription& ion, const ConfigurationInput& c) {
   std::vector<Subshell> occupied;
-  for (const Subshell& s : shells)
+  for (const Subshell& s : c.shells)
     if (s.occupation > 0) occupied.push_back(s);
-  return solveCentralField(Z, occupied);
+  try {
+    if (ion.radial == RadialMethod::kHartreeFockSlater) return solveCentralField(ion.Z, occupied);
+    return solveHartreeFock(ion.Z, occupied, {ion.relativistic});
+  } catch (const InputError& e) {
+    const std::string which = &c == &ion.final ? "final" : "initial";
+    throw InputError(ion.path + ": " + which + " configuration \"" + c.text + "\": " + e.what());
+  }
 }
 
 namespace {
@@ -38,7 +48,10 @@ RadialParameters radialParameters(const IonDescription& ion, const Configuration
     if (!spinOrbitActs(s, set, c.activeOccupations)) continue;
     const std::string name = spinOrbitParameterName(s, set);
     p.names.push_back(name);
-    p.values[name] = resolve(c, name, spinOrbitZeta(orbitalOf(s), solution) * kHartreeInEV);
+    const RadialOrbital& o = orbitalOf(s);
+    const double zeta = solution.method == "hartree-fock" ? blumeWatsonZeta(solution, o.n, o.l)
+                                                          : spinOrbitZeta(o, solution);
+    p.values[name] = resolve(c, name, zeta * kHartreeInEV);
   }
   return p;
 }

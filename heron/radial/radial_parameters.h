@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "heron/ion_description.h"
-#include "heron/radial/radial_solver.h"
+#include "heron/atom/subshell.h"
+#include "heron/radial/radial_orbital.h"
 
 constexpr double kHartreeInEV = 27.211386245988;  // CODATA 2018
 
@@ -24,12 +25,16 @@ struct RadialParameters {
   double valueOf(const std::string& name) const { return values.at(name).used; }
 };
 
-// The central-field solution of a configuration (subshells with zero occupation
-// left out). Throws InputError from the solver.
-CentralFieldSolution solveConfiguration(int Z, const std::vector<Subshell>& shells);
+// The radial orbitals of configuration `c` of `ion` (subshells with zero
+// occupation left out) by the ion's radial method: Hartree-Fock (with the
+// relativistic corrections if the ion asks for them) or Hartree-Fock-Slater.
+// Throws InputError naming the configuration if the solver fails.
+CentralFieldSolution solveConfiguration(const IonDescription& ion, const ConfigurationInput& c);
 
 // The multiplet parameters of configuration `c` of `ion` from its solution.
-// Cost: one Slater integral O(grid) per parameter.
+// Spin-orbit constants: Blume-Watson for a Hartree-Fock solution, the
+// central-field formula in the local potential for Hartree-Fock-Slater.
+// Cost: one Slater integral O(grid) per parameter, O(subshells * grid) per zeta.
 RadialParameters radialParameters(const IonDescription& ion, const ConfigurationInput& c,
                                   const CentralFieldSolution& solution);
 

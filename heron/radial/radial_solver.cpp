@@ -153,13 +153,6 @@ double totalEnergy(const std::vector<RadialOrbital>& orbitals, const std::vector
 
 }  // namespace
 
-const RadialOrbital& CentralFieldSolution::orbital(int n, int l) const {
-  for (const RadialOrbital& o : orbitals)
-    if (o.n == n && o.l == l) return o;
-  throw std::out_of_range("the central-field solution has no orbital n=" + std::to_string(n) +
-                          " l=" + std::to_string(l));
-}
-
 CentralFieldSolution solveCentralField(int Z, const std::vector<Subshell>& configuration) {
   const double electrons = checkConfiguration(Z, configuration);
   CentralFieldSolution s;
@@ -206,6 +199,7 @@ CentralFieldSolution solveCentralField(int Z, const std::vector<Subshell>& confi
     for (std::size_t i = 0; i < r.size(); ++i) V[i] = rV[i] / r[i];
   }
   s.potential = V;
+  s.method = "hartree-fock-slater";
   s.totalEnergy = totalEnergy(s.orbitals, V, r, Z, interacting);
   return s;
 }

@@ -1,6 +1,8 @@
 // Slater integrals through Y^k functions, and spin-orbit constants from dV/dr.
 #include "heron/radial/slater_integrals.h"
 
+#include "heron/radial/radial_grid.h"
+
 #include <cmath>
 
 namespace {

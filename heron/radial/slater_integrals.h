@@ -2,7 +2,7 @@
 // Slater integrals of the Coulomb repulsion and spin-orbit constants.
 #pragma once
 
-#include "heron/radial/radial_solver.h"
+#include "heron/radial/radial_orbital.h"
 
 #include <vector>
 

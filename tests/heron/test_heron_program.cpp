@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -179,6 +180,11 @@ TEST(HeronProgram, RefusesBadIonDescriptions) {
       {"\"F2(3d,3d)\" = 9.787", "\"F2(3d,3d)\" = inf", "\"F2(3d,3d)\": must be a finite number"},
       {"exchange = 0.01", "exchange = 0.01\n[spectrum]\nbroadening = inf", "spectrum.broadening"},
       {"exchange = 0.01", "exchange = 0.01\n[spectrum]\nrixs_points = 4294967298", "rixs_points: is out of range"},
+      {"element = \"Ni\"", "element = \"Ni\"\nradial = \"hartree\"", "radial: must be \"hartree-fock\" or"},
+      {"element = \"Ni\"", "element = \"Ni\"\nradial = 1", "radial: must be a string"},
+      {"element = \"Ni\"", "element = \"Ni\"\nrelativistic = 1", "relativistic: must be true or false"},
+      {"element = \"Ni\"", "element = \"Ni\"\nradial = \"hartree-fock-slater\"\nrelativistic = true",
+       "relativistic: the mass-velocity and Darwin corrections belong to radial = \"hartree-fock\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
@@ -247,6 +253,44 @@ TEST(HeronProgram, TransitionRangeIsOrderedForAVeryLargeSplitting) {
   // The 2p3/2 - 2p1/2 splitting alone is 1.5 zeta = 7500 eV.
   EXPECT_LT(first, last);
   EXPECT_GT(last - first, 7500.0);
+}
+
+// The radial method: Hartree-Fock by default (with the relativistic
+// corrections for nickel), Hartree-Fock-Slater on request; parameters.json and
+// the printed table say which ran, and the computed values follow the method.
+TEST(HeronProgram, RadialMethodIsChosenAndReported) {
+  struct Case {
+    std::string header;  // put in front of the nickel description
+    std::string method, words;
+    bool relativistic;
+  };
+  const Case cases[] = {
+      {"", "hartree-fock", "radial orbitals: Hartree-Fock (configuration average), with mass-velocity and Darwin corrections; zeta by Blume-Watson", true},
+      {"relativistic = false\n", "hartree-fock", "Hartree-Fock (configuration average), without mass-velocity", false},
+      {"radial = \"hartree-fock-slater\"\n", "hartree-fock-slater", "radial orbitals: Hartree-Fock-Slater (local exchange", false},
+  };
+  std::map<std::string, double> zeta, f4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    TempDir dir;
+    writeFile(dir.path / "ni.toml", c.header + kNickel);
+    std::string err, out;
+    ASSERT_EQ(runHeron(dir.path, "ni.toml out", err, &out), 0) << err;
+    EXPECT_NE(out.find(c.words), std::string::npos) << out;
+    const auto p = nlohmann::json::parse(readFile(dir.path / "out/parameters.json"));
+    EXPECT_EQ(p["radial"]["method"], c.method);
+    EXPECT_EQ(p["radial"]["relativistic"], c.relativistic);
+    EXPECT_EQ(p["radial"]["spin_orbit"], c.method == "hartree-fock" ? "blume-watson" : "central-field");
+    zeta[c.header] = p["initial"]["zeta(3d)"]["computed"].get<double>();
+    f4[c.header] = p["initial"]["F4(3d,3d)"]["computed"].get<double>();
+  }
+  // Hartree-Fock: Cowan's 0.083 and 7.598 eV for Ni2+ 3d8; the relativistic
+  // corrections move F4 by half a percent; Hartree-Fock-Slater's central-field
+  // zeta is the 10 % too large one.
+  EXPECT_NEAR(zeta[""] / 0.083, 1.0, 0.01);
+  EXPECT_NEAR(f4[""] / 7.598, 1.0, 0.002);
+  EXPECT_NEAR(f4["relativistic = false\n"] / f4[""], 1.005, 0.002);
+  EXPECT_GT(zeta["radial = \"hartree-fock-slater\"\n"] / 0.083, 1.1);
 }
 
 TEST(HeronProgram, UsageOnRequestAndOnAWrongItemCount) {

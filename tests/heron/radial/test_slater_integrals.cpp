@@ -1,6 +1,7 @@
 // Slater integrals and spin-orbit constants: hydrogenic closed forms, and
 // self-consistent ions against published Hartree-Fock values.
 #include "heron/radial/slater_integrals.h"
+#include "heron/radial/radial_solver.h"
 
 #include <gtest/gtest.h>
 
