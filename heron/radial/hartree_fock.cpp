@@ -52,7 +52,7 @@ double angular(int l1, int k, int l2) {
     for (int a = 0; a <= 6; ++a)
       for (int kk = 0; kk <= 12; ++kk)
         for (int b = 0; b <= 6; ++b) {
-          const double v = trejRacah(a, kk, b, 0, 0, 0);
+          const double v = threeJRacah(a, kk, b, 0, 0, 0);
           t[(a * 13 + kk) * 7 + b] = v * v;
         }
     return t;
