@@ -22,6 +22,7 @@
 #include <tuple>
 
 #include "heron/radial/radial_grid.h"
+#include "heron/radial/gauss_legendre.h"
 
 namespace {
 
@@ -39,22 +40,10 @@ struct SphereGrid {
 const SphereGrid& sphereGrid() {
   static const SphereGrid grid = [] {
     SphereGrid g;
-    const int n = kThetaPoints;
-    for (int i = 0; i < n; ++i) {
-      double z = std::cos(kPi * (i + 0.75) / (n + 0.5)), dp = 1.0;
-      for (int it = 0; it < 100; ++it) {
-        double p0 = 1.0, p1 = z;
-        for (int j = 2; j <= n; ++j) {
-          const double p2 = ((2.0 * j - 1.0) * z * p1 - (j - 1.0) * p0) / j;
-          p0 = p1;
-          p1 = p2;
-        }
-        dp = n * (z * p1 - p0) / (z * z - 1.0);
-        const double dz = p1 / dp;
-        z -= dz;
-        if (std::abs(dz) < 1e-16) break;
-      }
-      const double wt = 2.0 / ((1.0 - z * z) * dp * dp);
+    std::vector<double> nodes, weights;
+    gaussLegendre(kThetaPoints, nodes, weights);
+    for (int i = 0; i < kThetaPoints; ++i) {
+      const double z = nodes[i], wt = weights[i];
       for (int k = 0; k < kPhiPoints; ++k) {
         g.cosTheta.push_back(z);
         g.sinTheta.push_back(std::sqrt(1.0 - z * z));
