@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <toml++/toml.h>
 
 #include "io/input_error.h"
+#include "io/input_file.h"
 #include "heron/atom/atomic_data.h"
 #include "heron/atom/electron_configuration.h"
 #include "heron/manybody/hamiltonian_terms.h"
@@ -178,16 +181,128 @@ void readRadial(const Reader& r, const toml::table& root, IonDescription& ion) {
   }
 }
 
+
+// Longest ion description read; a few kilobytes in practice.
+constexpr std::size_t kMaxIonDescriptionBytes = std::size_t(16) << 20;
+
+// Length of the UTF-8 sequence starting at text[i] (1 to 4), or 0 when the bytes
+// there are not one whole, shortest-form encoding of a code point outside the
+// surrogates; its code point goes to `cp`.
+std::size_t utf8Sequence(const std::string& text, std::size_t i, char32_t& cp) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b0 = byte(i);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  std::size_t n;
+  char32_t least;
+  if ((b0 & 0xE0) == 0xC0) {
+    n = 2, cp = b0 & 0x1F, least = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    n = 3, cp = b0 & 0x0F, least = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    n = 4, cp = b0 & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() - i < n) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+// Screens the text of an ion description before the TOML library sees it. The
+// text must be UTF-8, and outside strings and comments it must be ASCII (all
+// that TOML allows there: keys, numbers, punctuation, blanks): the library has
+// paths for other code points there (U+FEF6 where a blank may stand) that its
+// authors mark unreachable, so such text never reaches it. Throws InputError
+// naming the file and the line.
+void screenTomlText(const std::string& path, const std::string& text) {
+  enum class Where { kPlain, kComment, kBasic, kLiteral, kMultiBasic, kMultiLiteral };
+  Where where = Where::kPlain;
+  long line = 1;
+  const auto fail = [&](const std::string& what) {
+    throw InputError(path + ": line " + std::to_string(line) + ": " + what);
+  };
+  const auto startsWith = [&](std::size_t i, const char* s) { return text.compare(i, std::strlen(s), s) == 0; };
+  std::size_t i = 0;
+  if (startsWith(0, "\xEF\xBB\xBF")) i = 3;  // a byte-order mark, which the library skips
+  while (i < text.size()) {
+    char32_t cp;
+    const std::size_t n = utf8Sequence(text, i, cp);
+    if (n == 0) fail("the file is not UTF-8 text (byte " + std::to_string(i + 1) + ")");
+    if (cp >= 0x80) {
+      if (where == Where::kPlain)
+        fail("a character outside ASCII (byte " + std::to_string(i + 1) +
+             ") stands outside a string or comment, where TOML allows none");
+      i += n;
+      continue;
+    }
+    const char c = char(cp);
+    switch (where) {
+      case Where::kPlain:
+        if (c == '#') where = Where::kComment;
+        else if (startsWith(i, "\"\"\"")) where = Where::kMultiBasic, i += 2;
+        else if (startsWith(i, "'''")) where = Where::kMultiLiteral, i += 2;
+        else if (c == '"') where = Where::kBasic;
+        else if (c == '\'') where = Where::kLiteral;
+        break;
+      case Where::kComment:
+        if (c == '\n') where = Where::kPlain;
+        break;
+      case Where::kBasic:
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        else if (c == '"' || c == '\n') where = Where::kPlain;
+        break;
+      case Where::kLiteral:
+        if (c == '\'' || c == '\n') where = Where::kPlain;
+        break;
+      case Where::kMultiBasic:
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        else if (startsWith(i, "\"\"\"")) where = Where::kPlain, i += 2;
+        break;
+      case Where::kMultiLiteral:
+        if (startsWith(i, "'''")) where = Where::kPlain, i += 2;
+        break;
+    }
+    if (c == '\n') ++line;
+    ++i;
+  }
+}
+
+// The whole text of the ion description at `path`, screened for the TOML library.
+std::string readIonText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw InputError(path + ": cannot open for reading");
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, std::size_t(in.gcount()));
+    if (text.size() > kMaxIonDescriptionBytes) throw InputError(path + ": longer than 16 MiB, not an ion description");
+  }
+  if (in.bad()) throw InputError(path + ": cannot read the file");
+  screenTomlText(path, text);
+  return text;
+}
+
 }  // namespace
 
 IonDescription readIonDescription(const std::string& path) {
   const Reader r{path};
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw InputError(path + ": is a folder, not an ion description");
+  // A pipe or device is refused by its type before it is opened (a pipe with no
+  // writer would block the open for ever).
+  if (const std::string reason = notRegularFileReason(path); !reason.empty())
+    throw InputError(path + ": cannot open for reading, " + reason);
   if (!std::filesystem::exists(path, ec)) throw InputError(path + ": cannot open for reading");
   toml::table root;
   try {
-    root = toml::parse_file(path);
+    root = toml::parse(readIonText(path), path);
   } catch (const toml::parse_error& e) {
     const auto line = e.source().begin.line;
     throw InputError(path + ": " + (line > 0 ? "line " + std::to_string(line) + ": " : "") +

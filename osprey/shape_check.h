@@ -6,6 +6,9 @@
 // columns of the ground one.
 // Requires: a command line as readCommandLine returns it. Throws: InputError in
 // the form of io/matrix_shape_check.h, naming the first file that does not fit.
+// The memory the run must hold at least, from the grid's np and the
+// Hamiltonians' sizes, is checked too and refused beyond what the process may
+// use (io/resource_limits.h), naming the item or the file.
 // Cost: one header read per file.
 #pragma once
 

@@ -51,7 +51,7 @@ bool canCreate(const std::string& name, bool& folderProbed) {
   if (fs::is_symlink(st))
     ok = isWritable(name);
   else if (fs::exists(st))
-    ok = !fs::is_directory(st) && access(name.c_str(), W_OK) == 0 && (folderProbed || isWritable(name));
+    ok = !fs::is_directory(st) && mayReplace(name) && (folderProbed || isWritable(name));
   else
     ok = folderProbed || isWritable(name);
   // A probe file was made in the folder only for a new name or a regular file.

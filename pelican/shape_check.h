@@ -7,7 +7,11 @@
 // rows, final-state columns, before the transposition).
 // Requires: a command line as readCommandLine returns it. Returns the three sizes.
 // Throws: InputError in the form of io/matrix_shape_check.h, naming the first file
-// that does not fit. Cost: one header read per file.
+// that does not fit. The run's least memory (grid points, a few vectors of each
+// Hamiltonian's size) and the room of its 4 npi files in the current folder (free
+// bytes and file entries) are checked too, before any name is checked or any
+// matrix loaded, and refused naming the item or file with the estimate
+// (io/resource_limits.h). Cost: one header read per file.
 #pragma once
 
 #include "pelican/command_line.h"

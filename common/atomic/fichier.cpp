@@ -3,11 +3,14 @@
 #include <filesystem>
 
 #include "io/input_error.h"
+#include "io/input_file.h"
 
 short fichier::aprilecture(const std::string& path) {
   chiudi();
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw InputError(path + ": cannot open for reading, it is a folder");
+  // A folder, pipe or device is refused by its type before any open (a pipe
+  // with no writer would block the open for ever).
+  const std::string reason = notRegularFileReason(path);
+  if (!reason.empty()) throw InputError(path + ": cannot open for reading, " + reason);
   file.open(path, std::ios::in | std::ios::binary);
   if (!file.is_open()) throw InputError(path + ": cannot open for reading");
   name = path;

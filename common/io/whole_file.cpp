@@ -41,21 +41,36 @@ mode_t newFileMode() {
   return 0666 & ~m;
 }
 
-// Makes "<target>.XXXXXX" with the given permissions; returns its descriptor
-// (or -1) and its name in `name`.
-int makeTempFile(const std::string& target, mode_t mode, std::string& name) {
-  std::vector<char> pathTemplate(target.begin(), target.end());
-  for (char c : std::string(".XXXXXX")) pathTemplate.push_back(c);
-  pathTemplate.push_back('\0');
-  const int fd = mkostemp(pathTemplate.data(), O_CLOEXEC);
+// Makes a temporary file with the given permissions from `name`, a template
+// "<target>.XXXXXX" whose last six characters mkostemp replaces in place; returns
+// its descriptor, or -1 (no file then exists).
+int makeTempFile(std::string& name, mode_t mode) {
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return -1;
-  name = pathTemplate.data();
   if (fchmod(fd, mode) != 0) {
     ::close(fd);
     unlink(name.c_str());
     return -1;
   }
   return fd;
+}
+
+std::string tempTemplate(const std::string& target) { return target + ".XXXXXX"; }
+
+// True when the mode and owner of an existing file let this process replace
+// it. The mode decides, not access(), which never refuses the superuser: a file
+// with no write bit at all (0444) is refused to everyone; otherwise the write
+// bit of the class the process falls in (owner, group, others) must be set, the
+// superuser passing any set bit; access() then adds what the mode cannot show
+// (supplementary groups, access control lists, read-only mounts).
+bool modeAllowsWriting(const std::string& path, const struct stat& st) {
+  if ((st.st_mode & 0222) == 0) return false;
+  const uid_t euid = geteuid();
+  if (euid != 0) {
+    const mode_t bit = st.st_uid == euid ? S_IWUSR : st.st_gid == getegid() ? S_IWGRP : 0;
+    if (bit != 0 && (st.st_mode & bit) == 0) return false;
+  }
+  return access(path.c_str(), W_OK) == 0;
 }
 
 // The temporary files of the writers alive now, for removal when the process
@@ -140,13 +155,22 @@ WholeFile::WholeFile(const std::string& path, const std::string& kind)
   const bool exists = stat(target_.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) throw InputError("cannot create " + kind_ + " \"" + path_ + "\": it is a folder");
   // A file its owner has made read-only is not replaced behind their back.
-  if (exists && access(target_.c_str(), W_OK) != 0) throw InputError("cannot create " + kind_ + " \"" + path_ + "\"");
+  if (exists && !modeAllowsWriting(target_, st))
+    throw InputError("cannot create " + kind_ + " \"" + path_ + "\": it is read-only");
   if (exists && !S_ISREG(st.st_mode)) {
     fd_ = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   } else {
     installCleanupHandlers();
-    fd_ = makeTempFile(target_, exists ? (st.st_mode & 07777) : newFileMode(), tempPath_);
-    if (fd_ >= 0) slot_ = claimSlot(tempPath_.c_str());
+    // The name is registered for removal before the file can exist: a signal
+    // landing while mkostemp makes it finds it already listed. The string's
+    // storage is fixed from here (mkostemp writes the name into it in place).
+    tempPath_ = tempTemplate(target_);
+    slot_ = claimSlot(tempPath_.c_str());
+    fd_ = makeTempFile(tempPath_, exists ? (st.st_mode & 07777) : newFileMode());
+    if (fd_ < 0) {
+      releaseSlot(slot_);
+      tempPath_.clear();
+    }
   }
   if (fd_ < 0) throw InputError("cannot create " + kind_ + " \"" + path_ + "\"");
 }
@@ -203,13 +227,19 @@ bool isWritable(const std::string& path) {
   const std::string target = followLinks(path);
   struct stat st;
   if (stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode) || access(target.c_str(), W_OK) != 0) return false;
+    if (S_ISDIR(st.st_mode) || !modeAllowsWriting(target, st)) return false;
     if (!S_ISREG(st.st_mode)) return true;
   }
-  std::string name;
-  const int fd = makeTempFile(target, 0600, name);
+  std::string name = tempTemplate(target);
+  const int fd = makeTempFile(name, 0600);
   if (fd < 0) return false;
   ::close(fd);
   unlink(name.c_str());
   return true;
+}
+
+bool mayReplace(const std::string& path) {
+  const std::string target = followLinks(path);
+  struct stat st;
+  return stat(target.c_str(), &st) == 0 && modeAllowsWriting(target, st);
 }

@@ -12,7 +12,8 @@
 //   running out of memory is then reported as "<program>: out of memory: ..."
 //   with exit status 1, anything else goes to the terminate handler set before
 //   the first writer.
-// Requires: a target its owner can write, in a folder that takes a new file (the
+// Requires: a target its owner can write (by its mode: a 0444 file is refused
+//   also to the superuser, "cannot create <kind> \"<path>\": it is read-only"), in a folder that takes a new file (the
 //   temporary file goes there); both are checked, where an ordinary open would
 //   still have written the file. A symbolic link is followed: the file it points
 //   to is replaced, the link stays. A target that exists and is not a regular
@@ -73,3 +74,8 @@ private:
 // followed) target accepts a new file, and the target, if it exists, is not a
 // folder and is writable. Creates and removes only a temporary file of its own. O(1).
 bool isWritable(const std::string& path);
+
+// True when an existing file at `path` (links followed) may be replaced by this
+// process, judged by its mode and owner as WholeFile judges it: a file with no
+// write bit (0444) is refused also to the superuser. False for a missing file. O(1).
+bool mayReplace(const std::string& path);

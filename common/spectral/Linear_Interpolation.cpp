@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "io/input_error.h"
+#include "io/input_file.h"
 #include "io/number_parsing.h"
 
 namespace {
@@ -61,6 +62,10 @@ bool nextLine(std::istream& in, std::string& line, bool& tooLong) {
 template <class X, class Y>
 void Linear_Interpolation<X, Y>::read_file(const std::string& path, int ncol, int col) {
   if (col < 1 || col >= ncol) throw std::invalid_argument("Linear_Interpolation::read_file: column out of range");
+  // A pipe, device or folder is refused by its type before it is opened (a pipe
+  // with no writer would block the open for ever).
+  const std::string reason = notRegularFileReason(path);
+  if (!reason.empty()) throw InputError("cannot open broadening table \"" + path + "\": " + reason);
   std::ifstream in(path);
   if (!in) throw InputError("cannot open broadening table \"" + path + "\"");
   std::vector<X> xs;
@@ -82,6 +87,14 @@ void Linear_Interpolation<X, Y>::read_file(const std::string& path, int ncol, in
     if (!parseWord(w[col], g)) fail(n, "width \"" + w[col] + "\" is not a number");
     if (!xs.empty() && !(e > double(xs.back()))) fail(n, "energies must increase strictly from row to row");
     if (!(g > 0.0)) fail(n, "the width must be > 0");
+    // Interpolation divides by the step between rows: a step or a slope that no
+    // double holds would give a wrong width or a NaN, so the row is refused.
+    if (!xs.empty()) {
+      const double step = e - double(xs.back());
+      if (!std::isfinite(step)) fail(n, "the step from the previous energy is too large for a number");
+      if (!std::isfinite((g - double(fs.back())) / step))
+        fail(n, "the width changes too steeply from the previous row for a number");
+    }
     xs.push_back(X(e));
     fs.push_back(Y(g));
   }

@@ -16,7 +16,8 @@ public:
   // Reads the broadening-table format from `path`: blank lines and lines whose
   // first word starts with '#' are skipped; every other line holds at least `ncol`
   // blank- or tab-separated numbers, x in column 1 and f in column `col`+1
-  // (1 <= col < ncol); x strictly increasing, f > 0, at least one row, no line
+  // (1 <= col < ncol); x strictly increasing, f > 0, the step between neighbouring
+  // x and the slope of f over it finite doubles, at least one row, no line
   // longer than 16 MiB. Replaces the table only when the whole file is valid.
   // Throws std::invalid_argument for a bad `col`, InputError naming the file (and
   // the line) for a file that cannot be opened or read or breaks the format.

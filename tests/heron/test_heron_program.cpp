@@ -3,6 +3,7 @@
 // ion descriptions, each refused with status 1, a message naming the key, and
 // no output directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -200,6 +201,46 @@ TEST(HeronProgram, RefusesBadIonDescriptions) {
     EXPECT_NE(err.find(c.named), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(dir.path / "out"));
   }
+}
+
+// Text the TOML library would mishandle never reaches it: bytes that are not
+// UTF-8, and characters outside ASCII where TOML allows only ASCII (U+FEF6 where
+// a blank may stand sends that library down a path its authors call
+// unreachable). Inside comments and strings such characters are fine. A pipe
+// given as the ion description is refused by its type, not opened.
+TEST(HeronProgram, RefusesTextTheTomlLibraryMishandlesAndSpecialFiles) {
+  struct Case {
+    std::string text;
+    std::string named;
+  };
+  const std::string badElement = std::string(kNickel).replace(std::string(kNickel).find("\"Ni\""), 4, "\"Xx\"");
+  const std::vector<Case> cases = {
+      {"\xEF\xBB\xB6", "line 1: a character outside ASCII (byte 1) stands outside a string or comment"},
+      {"element = \"Ni\"\n\xEF\xBB\xB6 active = []\n", "line 2: a character outside ASCII (byte 16)"},
+      {"element = \"N\xFFi\"\n", "line 1: the file is not UTF-8 text (byte 13)"},
+      {"# \xED\xA0\x80 a surrogate\n", "line 1: the file is not UTF-8 text (byte 3)"},
+      {"# \xC0\xAF an overlong slash\n", "line 1: the file is not UTF-8 text (byte 3)"},
+      {"element = \"Ni\" \xF0\x9F", "line 1: the file is not UTF-8 text (byte 16)"},
+      // screened and passed on: the message is then about the element
+      {"# caf\xC3\xA9 \xEF\xBB\xB6\n" + badElement, "element"},
+      {"\xEF\xBB\xBF" + badElement, "element"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    TempDir dir;
+    writeFile(dir.path / "ion.toml", c.text);
+    std::string err;
+    EXPECT_EQ(runHeron(dir.path, "ion.toml out", err), 1);
+    EXPECT_EQ(err.rfind("heron: ion.toml: ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.named), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir.path / "out"));
+  }
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir.path / "ion.toml").c_str(), 0600), 0);
+  std::string err;
+  EXPECT_EQ(runHeron(dir.path, "ion.toml out", err), 1);
+  EXPECT_NE(err.find("ion.toml: cannot open for reading, it is a pipe"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir.path / "out"));
 }
 
 // An output folder that cannot hold the result is refused before anything is

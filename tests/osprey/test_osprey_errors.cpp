@@ -1,5 +1,7 @@
 // osprey on input files that do not fit: every case ends with status 1, a message
 // on the error stream naming the file, and no result file (an old one is kept).
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "support/osprey_run.h"
@@ -134,7 +136,10 @@ TEST(OspreyErrors, HamiltonianBeyondTheLargestDoubleIsRefused) {
   EXPECT_EQ(test_support::readFile(dir / "risultato"), "old\n");
 }
 
-// A grid too large for the memory the run may use ends with a plain message.
+// A grid too large for the memory the run may use ends with a plain message
+// before anything is allocated; the limit set on the process is the one that
+// counts (4 096 000 000 bytes here). Memory running out later in a run is said
+// plainly by the program runner (tests/common/driver).
 TEST(OspreyErrors, OutOfMemoryIsSaidPlainly) {
   test_support::RunFolder dir;
   writeInputSet(dir);
@@ -142,6 +147,81 @@ TEST(OspreyErrors, OutOfMemoryIsSaidPlainly) {
   items[11] = "2147483647";  // np: 51 GB of intensities
   const test_support::RunResult e = test_support::runOsprey(dir, items, "ulimit -v 4000000 &&");
   EXPECT_EQ(e.status, 1);
-  EXPECT_EQ(e.err, "osprey: out of memory: the matrices or the energy grids of this run are too large for this machine\n");
+  EXPECT_EQ(e.err,
+            "osprey: item 12 (np) = 2147483647 grid points would need about 206 GB of memory, more than the 4.1 GB "
+            "this process may use\n");
   EXPECT_FALSE(test_support::fileExists(dir / "risultato"));
+}
+
+// The empty problem: no ingredients at all, or ingredients and dipoles of size
+// 0 x 0, is refused with the reason, not run to an all-zero spectrum.
+TEST(OspreyErrors, EmptyProblemIsRefused) {
+  {
+    test_support::RunFolder dir;
+    for (const char* d : {"dp", "dz", "dm"}) std::ofstream(dir / d) << "%%MatrixMarket matrix coordinate real general\n0 0 0\n";
+    test_support::writeWidthTable(dir / "tab", {{0.0, 0.1}});
+    const test_support::RunResult e =
+        test_support::runOsprey(dir, {"dp", "dz", "dm", "0", "0.5", "0.01", "-1", "3", "20", "tab"});
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.err, "osprey: no ingredient files: the Hamiltonian would be empty (0 x 0)\n");
+    EXPECT_FALSE(test_support::fileExists(dir / "risultato"));
+  }
+  {
+    test_support::RunFolder dir;
+    for (const char* f : {"hb", "hx", "dp", "dz", "dm"})
+      std::ofstream(dir / f) << "%%MatrixMarket matrix coordinate real general\n0 0 0\n";
+    test_support::writeWidthTable(dir / "tab", {{0.0, 0.1}});
+    std::ofstream(dir / "risultato") << "old\n";
+    const test_support::RunResult e = test_support::runOsprey(dir, runItems());
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.err, "osprey: ingredient file \"hb\" is 0 x 0, but must be at least 1 x 1 (one state)\n");
+    EXPECT_EQ(test_support::readFile(dir / "risultato"), "old\n");
+  }
+}
+
+// Sizes whose memory the machine cannot give are refused before anything is
+// allocated, naming the item or the file and the estimate: a grid of 2^31 - 1
+// points, and a size line that claims 2^31 - 1 states with no entries.
+TEST(OspreyErrors, AbsurdSizesAreRefusedFromTheMemoryTheyNeed) {
+  {
+    test_support::RunFolder dir;
+    writeInputSet(dir);
+    std::vector<std::string> items = runItems();
+    items[11] = "2147483647";
+    const test_support::RunResult e = test_support::runOsprey(dir, items);
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.err.rfind("osprey: item 12 (np) = 2147483647 grid points would need about 206 GB of memory, more than the ", 0), 0u)
+        << e.err;
+    EXPECT_FALSE(test_support::fileExists(dir / "risultato"));
+  }
+  {
+    test_support::RunFolder dir;
+    writeInputSet(dir);
+    for (const char* f : {"hb", "hx"})
+      std::ofstream(dir / f) << "%%MatrixMarket matrix coordinate real symmetric\n2147483647 2147483647 0\n";
+    for (const char* d : {"dp", "dz", "dm"})
+      std::ofstream(dir / d) << "%%MatrixMarket matrix coordinate real general\n2147483647 2147483647 0\n";
+    const test_support::RunResult e = test_support::runOsprey(dir, runItems());
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.err.rfind("osprey: ingredient file \"hb\" of size 2147483647 would need about 137 GB of memory", 0), 0u)
+        << e.err;
+    EXPECT_FALSE(test_support::fileExists(dir / "risultato"));
+  }
+}
+
+// A pipe given as a matrix file (with no writer, opening it would wait for ever)
+// or a device is refused by its type before it is opened, naming the file.
+TEST(OspreyErrors, SpecialFilesAreRefusedByType) {
+  for (const char* name : {"hb", "dz"}) {
+    SCOPED_TRACE(name);
+    test_support::RunFolder dir;
+    writeInputSet(dir);
+    std::filesystem::remove(dir / name);
+    ASSERT_EQ(mkfifo((dir / name).c_str(), 0600), 0);
+    const test_support::RunResult e = test_support::runOsprey(dir, runItems());
+    EXPECT_EQ(e.status, 1);
+    const std::string kind = std::string(name) == "hb" ? "ingredient" : "dipole";
+    EXPECT_EQ(e.err, "osprey: " + kind + " file \"" + name + "\" cannot be read: it is a pipe\n");
+    EXPECT_FALSE(test_support::fileExists(dir / "risultato"));
+  }
 }

@@ -251,3 +251,62 @@ INSTANTIATE_TEST_SUITE_P(
                     true}));
 
 }  // namespace
+
+// The empty problem (no ingredients, or ingredients of size 0 x 0) is refused with
+// status 1 and the reason, instead of ending well with no file.
+TEST(PelicanCommandLine, EmptyProblemIsRefused) {
+  for (const bool withIngredients : {false, true}) {
+    SCOPED_TRACE(withIngredients ? "0 x 0 ingredients" : "no ingredients");
+    RunFolder c;
+    const std::string empty = "%%MatrixMarket matrix coordinate real general\n0 0 0\n";
+    for (const char* f : {"ap", "az", "am", "ep", "ez", "em", "hb", "hx", "hf"}) std::ofstream(c / f) << empty;
+    std::ofstream(c / "tab") << "0 0.1\n";
+    std::vector<std::string> items = {"ap", "az", "am", "ep", "ez", "em"};
+    if (withIngredients) {
+      for (const char* x : {"1", "hb", "1", "hx", "hf"}) items.push_back(x);
+    } else {
+      items.push_back("0");
+    }
+    for (const char* x : {"0.5", "0.01", "0", "1", "2", "-1", "1", "3", "tab", "tab", "100", "1e-6"}) items.push_back(x);
+    const RunResult e = pelican(c.dir, items);
+    EXPECT_EQ(e.status, 1);
+    EXPECT_NE(e.err.find(withIngredients ? "ingredient file \"hb\" is 0 x 0, but must be at least 1 x 1 (one state)"
+                                         : "no ingredient files: the Hamiltonian would be empty (0 x 0)"),
+              std::string::npos)
+        << e.err;
+    EXPECT_TRUE(fluorescenceFiles(c).empty());
+  }
+}
+
+// Absurd sizes end at once with the item named and the estimate, before any
+// allocation and before the output names are checked one by one: 10^9 incoming
+// energies (whose 4 * 10^9 files no folder here can take) and 2^31 - 1 transfer
+// energies.
+TEST(PelicanCommandLine, AbsurdSizesAreRefusedAtOnce) {
+  RunFolder c;
+  const MapProblem m = tinyMap();
+  const std::vector<std::string> items = writeMap(c, m);
+  const int b = 4 * 1;  // one ingredient in tinyMap
+  {
+    std::vector<std::string> absurd = items;
+    absurd[b + 11] = "1000000000";  // npi; items are counted from 1
+    absurd[b + 9] = "-1000";
+    absurd[b + 10] = "1000";
+    const RunResult e = pelican(c.dir, absurd);
+    EXPECT_EQ(e.status, 1);
+    EXPECT_NE(e.err.find("item " + std::to_string(b + 12) + " (npi) = 1000000000 incoming energies with item " +
+                         std::to_string(b + 15) + " (np) = " + items[b + 14] + " lines per file would need about "),
+              std::string::npos)
+        << e.err;
+  }
+  {
+    std::vector<std::string> absurd = items;
+    absurd[b + 14] = "2147483647";  // np
+    const RunResult e = pelican(c.dir, absurd);
+    EXPECT_EQ(e.status, 1);
+    EXPECT_NE(e.err.find("item " + std::to_string(b + 15) + " (np) = 2147483647 transfer energies would need about 206 GB of memory"),
+              std::string::npos)
+        << e.err;
+  }
+  EXPECT_TRUE(fluorescenceFiles(c).empty());
+}

@@ -2,6 +2,7 @@
 // serializza, the canonical order of spin-orbitals, and a table of invalid files,
 // each reported with its JSON path and leaving the record untouched.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -277,5 +280,24 @@ TEST_F(ConfigurationFile, UnreadableFiles) {
           throw;
         },
         InputError);
+  }
+}
+
+// A configuration file that is a pipe (with no writer, opening it would wait for
+// ever), a device or a folder is refused by its type before it is opened.
+TEST_F(ConfigurationFile, SpecialFilesAreRefusedByType) {
+  const std::string fifo = (dir / "pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir.string();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {fifo, "it is a pipe"}, {"/dev/zero", "it is a device"}, {folder, "it is a folder"}};
+  for (const auto& [path, reason] : cases) {
+    fichier f;
+    try {
+      f.aprilecture(path);
+      ADD_FAILURE() << path << " opened";
+    } catch (const InputError& e) {
+      EXPECT_EQ(std::string(e.what()), path + ": cannot open for reading, " + reason);
+    }
   }
 }

@@ -1,5 +1,6 @@
 // Broadening tables: linear interpolation, end values, refusal of bad tables.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <string>
 
@@ -61,6 +62,9 @@ TEST(Linear_Interpolation, BadTablesNameFileAndLine) {
       {"tinywidth", "0 0.1\n1 1e-400\n", "line 2: the width must be > 0"},  // reads as 0
       {"hugewidth", "0 0.1\n1 1e400\n", "line 2: width \"1e400\" is not a number"},
       {"empty", "# nothing\n\n", "no rows"},
+      // neighbouring energies further apart than the largest double, a slope beyond it
+      {"hugestep", "-1e308 1\n1e308 2\n", "line 2: the step from the previous energy is too large"},
+      {"steep", "0 1\n1e-300 1e10\n", "line 2: the width changes too steeply"},
       // a line without end (as /dev/zero gives) is refused, not read on
       {"zeros", std::string((16 << 20) + 1, '\0'), "line 1: line longer than 16 MiB"},
       {"longcomment", "0 0.1\n#" + std::string(16 << 20, ' ') + "\n1 0.2\n", "line 2: line longer than 16 MiB"},
@@ -81,6 +85,28 @@ TEST(Linear_Interpolation, BadTablesNameFileAndLine) {
   }
   Linear_Interpolation<double, double> t;
   EXPECT_THROW(t.read_file(dir + "/missing", 2, 1), InputError);
+}
+
+// A pipe (with no writer, opening it would wait for ever), a device or a folder
+// is refused by its type before it is opened, and the message says which.
+TEST(Linear_Interpolation, SpecialFilesAreRefusedByType) {
+  const TempDir tempDir("litest");
+  const std::string fifo = tempDir / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path, reason;
+  };
+  for (const Case& c : {Case{fifo, "it is a pipe"}, Case{"/dev/null", "it is a device"},
+                        Case{tempDir.path(), "it is a folder"}}) {
+    Linear_Interpolation<double, double> t;
+    try {
+      t.read_file(c.path, 2, 1);
+      ADD_FAILURE() << c.path << " accepted";
+    } catch (const InputError& e) {
+      EXPECT_EQ(std::string(e.what()), "cannot open broadening table \"" + c.path + "\": " + c.reason);
+    }
+    EXPECT_EQ(t.DIM, 0);
+  }
 }
 
 }  // namespace
