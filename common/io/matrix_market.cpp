@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include <omp.h>
 
@@ -324,10 +325,12 @@ MatrixTriplets readMatrixMarket(const std::string& path, double factor) {
 }
 
 void writeMatrixMarket(WholeFile& f, long rows, long cols, long entries,
-                       const std::function<void(long j, std::vector<std::pair<int, double>>&)>& fillColumn) {
+                       const std::function<void(long j, std::vector<std::pair<int, double>>&)>& fillColumn,
+                       bool symmetric) {
+  if (symmetric && rows != cols) throw std::invalid_argument("writeMatrixMarket: a symmetric file must be square");
   std::string out;
   out.reserve(kBlockBytes + 256);
-  out += "%%MatrixMarket matrix coordinate real general\n";
+  out += symmetric ? "%%MatrixMarket matrix coordinate real symmetric\n" : "%%MatrixMarket matrix coordinate real general\n";
   out += std::to_string(rows) + " " + std::to_string(cols) + " " + std::to_string(entries) + "\n";
   std::vector<std::pair<int, double>> column;
   long written = 0;
@@ -339,11 +342,14 @@ void writeMatrixMarket(WholeFile& f, long rows, long cols, long entries,
       if (!std::isfinite(v))
         throw InputError("matrix file \"" + f.path() + "\": the value at row " + std::to_string(long(i) + 1) +
                          ", column " + std::to_string(j + 1) + " is not finite");
+      if (symmetric && i < j) throw std::invalid_argument("writeMatrixMarket: a symmetric file takes rows >= column");
       char* e = std::to_chars(tmp, tmp + 24, long(i) + 1).ptr;
       *e++ = ' ';
       e = std::to_chars(e, e + 24, j + 1).ptr;
       *e++ = ' ';
-      e = std::to_chars(e, e + 40, v, std::chars_format::general, 17).ptr;
+      // Shortest round trip: at most 17 significant digits, usually far fewer for
+      // the simple rationals most coefficients are, and the same double on reading.
+      e = std::to_chars(e, e + 40, v).ptr;
       *e++ = '\n';
       out.append(tmp, e);
     }

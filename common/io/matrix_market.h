@@ -3,8 +3,8 @@
 //
 // Computes: the shape of a file (readShape); its entries as 0-based triplets
 //   (readMatrixMarket) or streamed in batches (MatrixMarketReader, which never
-//   holds the file in memory); a file written from columns of (row, value) pairs
-//   (writeMatrixMarket).
+//   holds the file in memory); a "general" or "symmetric" file written from
+//   columns of (row, value) pairs (writeMatrixMarket).
 // Requires: the format read is the header "%%MatrixMarket matrix coordinate
 //   <real|integer> <general|symmetric>" (case-insensitive), '%' comment lines,
 //   the size line "rows cols entries", then exactly `entries` lines "row col
@@ -16,7 +16,8 @@
 //   file, and naming the file for one that cannot be written or a value written
 //   that is not finite (no reader would take it back).
 // Cost: reading O(file size), in blocks of a few MB parsed on all threads;
-//   writing O(entries) with 17 significant digits per value.
+//   writing O(entries), each value in the shortest digits that read back to the
+//   same double bit for bit.
 #pragma once
 
 #include "io/whole_file.h"
@@ -98,5 +99,10 @@ private:
 // the caller confirms it) whose entries come from `fillColumn`: called for each
 // column j in order, it appends that column's (row, value) pairs, rows
 // ascending, 0-based. `entries` must equal the total count (else InputError).
+// With `symmetric` the file is "real symmetric": rows must equal cols and each
+// column holds only its rows i >= j, the lower triangle that stands for both
+// (std::invalid_argument otherwise). Values are written in the shortest form that
+// reads back to the same double.
 void writeMatrixMarket(WholeFile& f, long rows, long cols, long entries,
-                       const std::function<void(long j, std::vector<std::pair<int, double>>&)>& fillColumn);
+                       const std::function<void(long j, std::vector<std::pair<int, double>>&)>& fillColumn,
+                       bool symmetric = false);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -160,34 +161,61 @@ void Sparsa3A::scrivi(const std::string& path) const {
   f.commit();
 }
 
+namespace {
+
+// True when the square storage equals its transpose bit for bit: same pattern and,
+// at each mirrored pair, the same double (so that -0.0 and 0.0 count as different
+// and a lower triangle read back gives exactly this matrix). `t` is transposed(s).
+bool exactlySymmetric(const SparseStorage& s, const SparseStorage& t) {
+  if (s.rows != s.cols) return false;
+  const SparseStorage back = transposed(t);  // s with rows sorted, as t's are
+  for (long k = 0; k <= s.rows; ++k)
+    if (back.ptr[k] != t.ptr[k]) return false;
+  const long n = t.nnz();
+  if (n == 0) return true;
+  return std::equal(t.col.data(), t.col.data() + n, back.col.data()) &&
+         std::memcmp(t.val.data(), back.val.data(), std::size_t(n) * sizeof(double)) == 0;
+}
+
+}  // namespace
+
 void Sparsa3A::scrivi(WholeFile& f) const {
   build();
   const SparseStorage t = transposed(*st_);  // columns of M, rows ascending in each
+  const bool symmetric = exactlySymmetric(*st_, t);
   const long diag = b_ != 0.0 ? std::min(st_->rows, st_->cols) : 0;
-  long entries = t.nnz();
-  for (long j = 0; j < diag; ++j) {
+  long entries = 0;
+  for (long j = 0; j < st_->cols; ++j) {
     const int* b = t.col.data() + t.ptr[j];
     const int* e = t.col.data() + t.ptr[j + 1];
-    if (!std::binary_search(b, e, int(j))) ++entries;
+    // A symmetric file keeps the rows i >= j of each column.
+    const int* first = symmetric ? std::lower_bound(b, e, int(j)) : b;
+    entries += e - first;
+    if (j < diag && !std::binary_search(b, e, int(j))) ++entries;
   }
   const double a = a_, sh = b_;
-  writeMatrixMarket(f, st_->rows, st_->cols, entries, [&](long j, std::vector<std::pair<int, double>>& column) {
-    bool shiftPending = j < diag;  // the shift still has to go on the diagonal
-    for (long k = t.ptr[j]; k < t.ptr[j + 1]; ++k) {
-      const int i = t.col[k];
-      if (shiftPending && i >= j) {
-        if (i == j) {
-          column.emplace_back(i, a * t.val[k] + sh);
-          shiftPending = false;
-          continue;
+  writeMatrixMarket(
+      f, st_->rows, st_->cols, entries,
+      [&](long j, std::vector<std::pair<int, double>>& column) {
+        bool shiftPending = j < diag;  // the shift still has to go on the diagonal
+        long k = t.ptr[j];
+        if (symmetric) k = std::lower_bound(t.col.data() + k, t.col.data() + t.ptr[j + 1], int(j)) - t.col.data();
+        for (; k < t.ptr[j + 1]; ++k) {
+          const int i = t.col[k];
+          if (shiftPending && i >= j) {
+            if (i == j) {
+              column.emplace_back(i, a * t.val[k] + sh);
+              shiftPending = false;
+              continue;
+            }
+            column.emplace_back(int(j), sh);
+            shiftPending = false;
+          }
+          column.emplace_back(i, a * t.val[k]);
         }
-        column.emplace_back(int(j), sh);
-        shiftPending = false;
-      }
-      column.emplace_back(i, a * t.val[k]);
-    }
-    if (shiftPending) column.emplace_back(int(j), sh);
-  });
+        if (shiftPending) column.emplace_back(int(j), sh);
+      },
+      symmetric);
 }
 
 void Sparsa3A::Moltiplica(double* out, const double* in) {

@@ -60,8 +60,10 @@ public:
   // empty rows or columns are kept in files and products.
   void setShape(long rows, long cols);
 
-  // Writes a * M + b * I as a "real general" Matrix Market file, entries by
-  // column then row, 17 significant digits; the file appears whole or not at all
+  // Writes a * M + b * I as a Matrix Market file, entries by column then row,
+  // each value in the shortest digits that read back to the same double; "real
+  // symmetric" (the lower triangle) when M is square and equal to its transpose
+  // bit for bit, else "real general". The file appears whole or not at all
   // (io/whole_file.h). InputError also for a value that is not finite.
   void scrivi(const std::string& path) const;
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <Eigen/Dense>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -69,6 +71,102 @@ TEST(MatrixMarket, WrittenFileReadsBackBitForBit) {
     pi = i;
     pj = j;
   }
+}
+
+// A matrix equal to its transpose bit for bit is written "real symmetric", its
+// lower triangle only, and reads back as the same matrix bit for bit; a shifted
+// copy stays symmetric; one mirrored value off by one unit in the last place
+// makes the file "real general" again.
+TEST(MatrixMarket, SymmetricMatrixIsWrittenAsItsLowerTriangleAndReadsBackBitForBit) {
+  const TempDir tempDir("mmtest");
+  const std::string& dir = tempDir.path();
+  std::mt19937_64 gen(11);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::uniform_int_distribution<int> index(0, 39);
+  Sparsa3A m;
+  const double special[] = {0.1 + 0.2, 1.0 / 3.0, -2.2250738585072014e-308, 4.9e-324, 1.7976931348623157e308};
+  auto addPair = [&](double v, int i, int j) {
+    m.aggiungiElemento(v, i, j);
+    if (i != j) m.aggiungiElemento(v, j, i);
+  };
+  for (double v : special) addPair(v, index(gen), index(gen));
+  for (int k = 0; k < 300; ++k) addPair(u(gen) * std::pow(10.0, 30 * u(gen)), index(gen), index(gen));
+  m.setShape(43, 43);  // trailing rows and columns without entries
+
+  auto header = [](const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  };
+  auto expectSameBits = [](const Sparsa3A& a, const Sparsa3A& b) {
+    ASSERT_EQ(a.rows(), b.rows());
+    ASSERT_EQ(a.cols(), b.cols());
+    ASSERT_EQ(a.nnz(), b.nnz());
+    for (long k = 0; k <= a.rows(); ++k) ASSERT_EQ(a.rowPtr()[k], b.rowPtr()[k]);
+    for (long k = 0; k < a.nnz(); ++k) {
+      ASSERT_EQ(a.colIdx()[k], b.colIdx()[k]);
+      ASSERT_EQ(std::memcmp(&a.values()[k], &b.values()[k], sizeof(double)), 0) << "entry " << k;
+    }
+  };
+
+  const std::string path = dir + "/s.mtx";
+  m.scrivi(path);
+  EXPECT_EQ(header(path), "%%MatrixMarket matrix coordinate real symmetric");
+  {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    long rows, cols, entries, count = 0, i, j;
+    in >> rows >> cols >> entries;
+    std::string v;
+    while (in >> i >> j >> v) {
+      EXPECT_GE(i, j);
+      ++count;
+    }
+    EXPECT_EQ(count, entries);
+    long lower = 0;
+    for (long r = 0; r < m.rows(); ++r)
+      for (long k = m.rowPtr()[r]; k < m.rowPtr()[r + 1]; ++k) lower += m.colIdx()[k] <= r;
+    EXPECT_EQ(entries, lower);
+  }
+  Sparsa3A r;
+  r.inizializza(path, 1.0);
+  expectSameBits(r, m);
+
+  // A scaled and shifted copy is symmetric too, and is written as it acts.
+  MatriceSparsa* c = nullptr;
+  m.copiasu(c);
+  c->trasforma(-0.75, 2.5);
+  static_cast<Sparsa3A*>(c)->scrivi(dir + "/c.mtx");
+  EXPECT_EQ(header(dir + "/c.mtx"), "%%MatrixMarket matrix coordinate real symmetric");
+  Sparsa3A rc;
+  rc.inizializza(dir + "/c.mtx", 1.0);
+  for (long i = 0; i < m.rows(); ++i)
+    for (long j = 0; j < m.cols(); ++j) {
+      const double v = -0.75 * m.element(i, j) + (i == j ? 2.5 : 0.0);
+      EXPECT_EQ(rc.element(i, j), v) << i << " " << j;
+    }
+  delete c;
+
+  // One entry above the diagonal a unit in the last place away from its mirror.
+  long row = -1, at = -1;
+  for (long i = 0; i < m.rows() && at < 0; ++i)
+    for (long k = m.rowPtr()[i]; k < m.rowPtr()[i + 1]; ++k)
+      if (m.colIdx()[k] > i) {
+        row = i;
+        at = k;
+        break;
+      }
+  ASSERT_GE(at, 0);
+  const double v = m.values()[at];
+  m.aggiungiElemento(std::nextafter(v, 2.0 * v) - v, int(row), m.colIdx()[at]);
+  ASSERT_NE(m.element(row, m.colIdx()[at]), m.element(m.colIdx()[at], row));
+  m.scrivi(dir + "/g.mtx");
+  EXPECT_EQ(header(dir + "/g.mtx"), "%%MatrixMarket matrix coordinate real general");
+  Sparsa3A g;
+  g.inizializza(dir + "/g.mtx", 1.0);
+  expectSameBits(g, m);
 }
 
 TEST(MatrixMarket, MatricesWithoutEntriesKeepTheirShape) {
