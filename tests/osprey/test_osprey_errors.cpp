@@ -141,6 +141,9 @@ TEST(OspreyErrors, HamiltonianBeyondTheLargestDoubleIsRefused) {
 // counts (4 096 000 000 bytes here). Memory running out later in a run is said
 // plainly by the program runner (tests/common/driver).
 TEST(OspreyErrors, OutOfMemoryIsSaidPlainly) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit set here";
+#endif
   test_support::RunFolder dir;
   writeInputSet(dir);
   std::vector<std::string> items = runItems();
