@@ -1,6 +1,7 @@
 #include "heron/build_ion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "io/whole_file.h"
@@ -75,10 +76,42 @@ void checkOutputs(const std::string& outdir, const std::vector<HamiltonianTerm>&
   }
 }
 
+// The incoming energies of the map. Given: the range (photon energies as shown,
+// so less the shift) and the step or the point count. By default the main edge
+// (L3, M5, ...): the transitions from the lowest one up to the highest less the
+// spin-orbit splitting (l + 1/2) zeta of the core hole, padded by two half
+// widths, in steps of half the half width (at most 60 points).
+void setRixsIncoming(const IonDescription& ion, const RadialParameters& final, double lowest, double highest,
+                     SpectrumWindow& window) {
+  const SpectrumSettings& s = ion.spectrum;
+  window.rixsPoints = s.rixsPoints;
+  if (s.hasRixsIncoming) {
+    window.rixsFirst = toFileUnits(s.rixsIncoming[0] - s.shift);
+    window.rixsLast = toFileUnits(s.rixsIncoming[1] - s.shift);
+  } else {
+    double splitting = 0.0;
+    for (std::size_t k = 0; k < ion.active.subshells.size(); ++k) {
+      const bool hole = ion.final.activeOccupations[k] < ion.initial.activeOccupations[k];
+      const std::string zeta = spinOrbitParameterName(static_cast<int>(k), ion.active);
+      if (hole && final.values.count(zeta))
+        splitting = (ion.active.subshells[k].l + 0.5) * final.values.at(zeta).used;
+    }
+    const double half = toFileUnits(s.broadening);
+    const double top = std::max(lowest, highest - toFileUnits(splitting));
+    window.rixsFirst = lowest - 2.0 * half;
+    window.rixsLast = top + 2.0 * half;
+    if (!s.hasRixsPoints)
+      window.rixsPoints = std::min(60, 1 + static_cast<int>(std::ceil((window.rixsLast - window.rixsFirst) / (0.5 * half))));
+  }
+  if (s.rixsStep > 0.0)
+    window.rixsPoints = 1 + static_cast<int>(std::floor((window.rixsLast - window.rixsFirst) / toFileUnits(s.rixsStep) + 1e-9));
+  window.rixsPoints = std::max(window.rixsPoints, 2);
+}
+
 }  // namespace
 
 void buildIon(const IonDescription& ion, const std::string& outdir, const std::string& binDir, std::ostream& log) {
-  const TermSwitches switches{ion.hasCrystalField, ion.exchange != 0.0, ion.zeeman != 0.0};
+  const TermSwitches switches{ion.hasCrystalField, ion.exchange != 0.0, ion.zeeman != 0.0 || ion.zeemanX != 0.0};
   const auto terms = hamiltonianTerms(ion.active, ion.initial.activeOccupations, ion.final.activeOccupations, switches);
   checkOutputs(outdir, terms);
   log << " " << ion.element << " (Z = " << ion.Z << "): " << ion.initial.text << " -> " << ion.final.text << "\n";
@@ -108,10 +141,14 @@ void buildIon(const IonDescription& ion, const std::string& outdir, const std::s
   writeIngredientList(out, outdir, terms);
 
   // Grid: every transition from the ground state into the final configuration,
-  // padded by ten absorption half widths; the map's energy losses cover the
-  // spread of the initial configuration.
-  const double kT = toFileUnits(kBoltzmannEVPerK * ion.spectrum.temperature);
-  const double pad = 10.0 * toFileUnits(ion.spectrum.broadening);
+  // padded by ten absorption half widths (the widest, when they differ per edge)
+  // and three Gaussian widths; the map's energy losses cover the spread of the
+  // initial configuration.
+  const SpectrumSettings& spectrum = ion.spectrum;
+  double widest = spectrum.broadening;
+  for (const EdgeWidth& w : spectrum.edgeWidths) widest = std::max(widest, w.width);
+  const double kT = toFileUnits(kBoltzmannEVPerK * spectrum.temperature);
+  const double pad = toFileUnits(10.0 * widest + 3.0 * spectrum.gaussian);
   SpectrumWindow window;
   window.groundWindow = 20.0 * kT;
   window.temperature = kT;
@@ -119,6 +156,11 @@ void buildIon(const IonDescription& ion, const std::string& outdir, const std::s
   window.last = excited.second - ground.first + pad;
   window.lossFirst = -(ground.second - ground.first) - pad;
   window.lossLast = pad;
+  if (spectrum.hasRixsLoss) {
+    window.lossFirst = -toFileUnits(spectrum.rixsLoss[1]);
+    window.lossLast = -toFileUnits(spectrum.rixsLoss[0]);
+  }
+  setRixsIncoming(ion, final.parameters, excited.first - ground.first, excited.second - ground.first, window);
   writeRunScript(out, outdir, ion, terms, window, binDir);
   out.commit();
   log << " transition energies " << window.first * kFileUnitInEV << " .. " << window.last * kFileUnitInEV

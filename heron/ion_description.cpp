@@ -11,6 +11,7 @@
 
 #include "io/input_error.h"
 #include "io/input_file.h"
+#include "io/nearest_name.h"
 #include "heron/atom/atomic_data.h"
 #include "heron/atom/electron_configuration.h"
 #include "heron/manybody/hamiltonian_terms.h"
@@ -26,10 +27,17 @@ struct Reader {
     throw InputError(path + ": " + key + ": " + what);
   }
 
-  void onlyKeys(const toml::table& table, const std::string& where, const std::set<std::string>& allowed) const {
+  // Refuses a key outside `allowed`, listing the valid keys and the nearest one.
+  void onlyKeys(const toml::table& table, const std::string& where, const std::vector<std::string>& allowed) const {
     for (const auto& [key, node] : table) {
       const std::string name(key.str());
-      if (!allowed.count(name)) fail(where.empty() ? name : where + "." + name, "unknown key");
+      if (std::find(allowed.begin(), allowed.end(), name) != allowed.end()) continue;
+      std::string list;
+      for (const std::string& a : allowed) list += (list.empty() ? "" : ", ") + a;
+      const std::string nearest = nearestName(name, allowed);
+      fail(where.empty() ? name : where + "." + name,
+           "unknown key" + (nearest.empty() ? std::string() : " (did you mean \"" + nearest + "\"?)") +
+               "; the valid keys " + (where.empty() ? "at the top level" : "of [" + where + "]") + " are " + list);
     }
   }
 
@@ -98,10 +106,38 @@ SpinOrbitalSet readActive(const Reader& r, const toml::table& root) {
   }
 }
 
+// A factor on computed Slater integrals: finite and >= 0.
+double scaleFactor(const Reader& r, const toml::node& node, const std::string& where) {
+  const double v = r.finite(node, where, "");
+  if (v < 0.0) r.fail(where, "must be a factor >= 0 (0.8 keeps 80 % of the computed integral)");
+  return v;
+}
+
+// [initial] or [final] slater_scale: one factor for the configuration, or a table
+// of factors per Slater integral it has; the top-level factor fills in the rest
+// later.
+void readSlaterScale(const Reader& r, const toml::table& t, const std::string& which, const SpinOrbitalSet& active,
+                     ConfigurationInput& c) {
+  const toml::node* node = t.get("slater_scale");
+  if (!node) return;
+  const std::string where = which + ".slater_scale";
+  if (!node->is_table()) {
+    c.slaterScale = scaleFactor(r, *node, where);
+    c.ownSlaterScale = true;
+    return;
+  }
+  std::vector<std::string> integrals;
+  for (const std::string& name : multipletParameterNames(active, c.activeOccupations))
+    if (name[0] == 'F' || name[0] == 'G') integrals.push_back(name);
+  r.onlyKeys(*node->as_table(), where, integrals);
+  for (const auto& [key, value] : *node->as_table())
+    c.integralScale[std::string(key.str())] = scaleFactor(r, value, where + ".\"" + std::string(key.str()) + "\"");
+}
+
 ConfigurationInput readConfiguration(const Reader& r, const toml::table& root, const std::string& which,
                                      const SpinOrbitalSet& active) {
   const toml::table* t = r.table(root, which, which, true);
-  r.onlyKeys(*t, which, {"configuration", "parameters"});
+  r.onlyKeys(*t, which, {"configuration", "parameters", "slater_scale"});
   ConfigurationInput c;
   c.text = r.text(*t, "configuration", which + ".configuration");
   try {
@@ -127,6 +163,7 @@ ConfigurationInput readConfiguration(const Reader& r, const toml::table& root, c
       c.given[name] = r.finite(node, where, " (eV)");
     }
   }
+  readSlaterScale(r, *t, which, active, c);
   return c;
 }
 
@@ -147,20 +184,111 @@ void readCrystalField(const Reader& r, const toml::table& root, IonDescription& 
     r.fail("crystal_field", "acts on the last active subshell, which must be a d subshell");
 }
 
+// [spectrum] broadening: one half width, or a list of [energy, half width] pairs
+// with ascending energies.
+void readBroadening(const Reader& r, const toml::table& t, SpectrumSettings& s) {
+  const toml::node* node = t.get("broadening");
+  if (!node) return;
+  const std::string where = "spectrum.broadening";
+  if (!node->is_array()) {
+    s.broadening = r.finite(*node, where, " (eV) or a list of [energy, half width] pairs");
+    if (!(s.broadening > 0)) r.fail(where, "must be > 0 eV");
+    return;
+  }
+  const toml::array& pairs = *node->as_array();
+  if (pairs.empty()) r.fail(where, "the list of [energy, half width] pairs is empty");
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const std::string item = where + "[" + std::to_string(i) + "]";
+    const toml::array* pair = pairs[i].as_array();
+    if (!pair || pair->size() != 2) r.fail(item, "must be a pair [energy, half width] in eV");
+    const EdgeWidth w{r.finite((*pair)[0], item, " (eV)"), r.finite((*pair)[1], item, " (eV)")};
+    if (!(w.width > 0)) r.fail(item, "the half width must be > 0 eV");
+    if (!s.edgeWidths.empty() && !(w.energy > s.edgeWidths.back().energy))
+      r.fail(item, "the energies must increase from pair to pair");
+    s.edgeWidths.push_back(w);
+  }
+  s.broadening = s.edgeWidths.front().width;
+}
+
+// [spectrum] polarisations: a non-empty list of "circular", "linear", "isotropic".
+void readPolarisations(const Reader& r, const toml::table& t, SpectrumSettings& s) {
+  const toml::node* node = t.get("polarisations");
+  if (!node) return;
+  const std::string where = "spectrum.polarisations";
+  const std::vector<std::string> kinds = {"circular", "linear", "isotropic"};
+  if (!node->is_array() || node->as_array()->empty())
+    r.fail(where, "must be a non-empty list of \"circular\", \"linear\", \"isotropic\"");
+  s.circular = s.linear = s.isotropic = false;
+  for (const toml::node& item : *node->as_array()) {
+    const auto kind = item.value<std::string>();
+    if (!kind || std::find(kinds.begin(), kinds.end(), *kind) == kinds.end()) {
+      const std::string nearest = kind ? nearestName(*kind, kinds) : "";
+      r.fail(where, "entries must be \"circular\", \"linear\" or \"isotropic\"" +
+                        (nearest.empty() ? std::string() : " (did you mean \"" + nearest + "\"?)"));
+    }
+    (*kind == "circular" ? s.circular : *kind == "linear" ? s.linear : s.isotropic) = true;
+  }
+}
+
+// A range [low, high] of eV with low < high under `key` of [spectrum]; false when
+// the key is absent.
+bool readRange(const Reader& r, const toml::table& t, const std::string& key, double (&range)[2]) {
+  const toml::node* node = t.get(key);
+  if (!node) return false;
+  const std::string where = "spectrum." + key;
+  const toml::array* v = node->as_array();
+  if (!v || v->size() != 2) r.fail(where, "must be a range [low, high] in eV");
+  range[0] = r.finite((*v)[0], where, " (eV)");
+  range[1] = r.finite((*v)[1], where, " (eV)");
+  if (!(range[0] < range[1])) r.fail(where, "the range must have low < high");
+  return true;
+}
+
 void readSpectrum(const Reader& r, const toml::table& root, SpectrumSettings& s) {
   const toml::table* t = r.table(root, "spectrum", "spectrum", false);
   if (!t) return;
-  r.onlyKeys(*t, "spectrum", {"temperature", "broadening", "points", "rixs_broadening", "rixs_points"});
+  r.onlyKeys(*t, "spectrum", {"temperature", "broadening", "gaussian", "shift", "points", "polarisations",
+                              "rixs_broadening", "rixs_points", "rixs_incoming", "rixs_step", "rixs_loss"});
   s.temperature = r.number(*t, "temperature", "spectrum.temperature", s.temperature);
-  s.broadening = r.number(*t, "broadening", "spectrum.broadening", s.broadening);
+  readBroadening(r, *t, s);
+  s.gaussian = r.number(*t, "gaussian", "spectrum.gaussian", s.gaussian);
+  s.shift = r.number(*t, "shift", "spectrum.shift", s.shift);
   s.points = r.integer(*t, "points", "spectrum.points", s.points);
+  readPolarisations(r, *t, s);
   s.rixsBroadening = r.number(*t, "rixs_broadening", "spectrum.rixs_broadening", s.rixsBroadening);
   s.rixsPoints = r.integer(*t, "rixs_points", "spectrum.rixs_points", s.rixsPoints);
+  s.hasRixsPoints = t->contains("rixs_points");
+  s.hasRixsIncoming = readRange(r, *t, "rixs_incoming", s.rixsIncoming);
+  s.hasRixsLoss = readRange(r, *t, "rixs_loss", s.rixsLoss);
+  s.rixsStep = r.number(*t, "rixs_step", "spectrum.rixs_step", 0.0);
+  if (t->contains("rixs_step") && !(s.rixsStep > 0)) r.fail("spectrum.rixs_step", "must be > 0 eV");
+  if (t->contains("rixs_step") && s.hasRixsPoints)
+    r.fail("spectrum.rixs_step", "give the map's incoming energies by rixs_step or by rixs_points, not both");
   if (!(s.temperature > 0)) r.fail("spectrum.temperature", "must be > 0 K");
-  if (!(s.broadening > 0)) r.fail("spectrum.broadening", "must be > 0 eV");
+  if (!(s.gaussian >= 0)) r.fail("spectrum.gaussian", "must be >= 0 eV (full width at half maximum)");
   if (!(s.rixsBroadening > 0)) r.fail("spectrum.rixs_broadening", "must be > 0 eV");
   if (s.points < 2) r.fail("spectrum.points", "must be at least 2");
   if (s.rixsPoints < 2) r.fail("spectrum.rixs_points", "must be at least 2");
+}
+
+// [field]: exchange (eV, along z), and the magnetic field either as zeeman (eV,
+// mu_B B along z) or as B = [Bx, By, Bz] in tesla with By = 0 (the xz plane).
+void readField(const Reader& r, const toml::table& root, IonDescription& ion) {
+  const toml::table* f = r.table(root, "field", "field", false);
+  if (!f) return;
+  r.onlyKeys(*f, "field", {"exchange", "zeeman", "B"});
+  ion.exchange = r.number(*f, "exchange", "field.exchange", 0.0);
+  ion.zeeman = r.number(*f, "zeeman", "field.zeeman", 0.0);
+  const toml::node* B = f->get("B");
+  if (!B) return;
+  if (f->contains("zeeman")) r.fail("field", "give the magnetic field once: zeeman (eV) or B (tesla)");
+  const toml::array* v = B->as_array();
+  if (!v || v->size() != 3) r.fail("field.B", "must be a vector [Bx, By, Bz] in tesla");
+  const double Bx = r.finite((*v)[0], "field.B", " (tesla)"), By = r.finite((*v)[1], "field.B", " (tesla)"),
+               Bz = r.finite((*v)[2], "field.B", " (tesla)");
+  if (By != 0.0) r.fail("field.B", "must lie in the xz plane (By = 0): the matrices are real");
+  ion.zeeman = kBohrMagnetonEVPerTesla * Bz;
+  ion.zeemanX = kBohrMagnetonEVPerTesla * Bx;
 }
 
 void readRadial(const Reader& r, const toml::table& root, IonDescription& ion) {
@@ -308,12 +436,13 @@ IonDescription readIonDescription(const std::string& path) {
     throw InputError(path + ": " + (line > 0 ? "line " + std::to_string(line) + ": " : "") +
                      std::string(e.description()));
   }
-  r.onlyKeys(root, "", {"element", "active", "initial", "final", "crystal_field", "field", "spectrum", "radial",
-                        "relativistic"});
+  r.onlyKeys(root, "", {"title", "element", "active", "initial", "final", "crystal_field", "field", "spectrum",
+                        "radial", "relativistic", "slater_scale"});
 
   IonDescription ion;
   ion.path = path;
   ion.element = r.text(root, "element", "element");
+  if (root.contains("title")) ion.title = r.text(root, "title", "title");
   try {
     ion.Z = atomicNumber(ion.element);
   } catch (const InputError& e) {
@@ -339,11 +468,10 @@ IonDescription readIonDescription(const std::string& path) {
     r.fail("final.configuration", "the subshells outside the active list must hold the same electrons in both "
                                   "configurations");
   readCrystalField(r, root, ion);
-  if (const toml::table* f = r.table(root, "field", "field", false)) {
-    r.onlyKeys(*f, "field", {"exchange", "zeeman"});
-    ion.exchange = r.number(*f, "exchange", "field.exchange", 0.0);
-    ion.zeeman = r.number(*f, "zeeman", "field.zeeman", 0.0);
-  }
+  readField(r, root, ion);
   readSpectrum(r, root, ion.spectrum);
+  const double scale = root.contains("slater_scale") ? scaleFactor(r, *root.get("slater_scale"), "slater_scale") : 1.0;
+  for (ConfigurationInput* c : {&ion.initial, &ion.final})
+    if (!c->ownSlaterScale) c->slaterScale = scale;
   return ion;
 }

@@ -6,6 +6,7 @@
 #include "io/result_set.h"
 #include "marlin/dipolo.h"
 #include "marlin/incompatible_configurations.h"
+#include "marlin/linear_polarisations.h"
 #include "sparse/Sparsa3A.h"
 
 namespace marlin {
@@ -19,17 +20,24 @@ void readConfiguration(const std::string& path, asfhfs& atomo) {
   f.chiudi();
 }
 
-// The three matrices are written first and put in place together, so that a
-// failure leaves the old set (or none) rather than a mixed one. Every file is
-// made before any is written: a file that cannot be made is found first.
+// The three spherical matrices and the two linear ones (x, y) are written first
+// and put in place together, so that a failure leaves the old set (or none)
+// rather than a mixed one. Every file is made before any is written: a file that
+// cannot be made is found first.
 void writeDipoles(Sparsa3A& DipoliPlus, Sparsa3A& DipoliMinus, Sparsa3A& DipoliZ) {
   ResultSet files;
   WholeFile& plus = files.add("dipoliPlus.dat", "matrix file");
   WholeFile& minus = files.add("dipoliMinus.dat", "matrix file");
   WholeFile& z = files.add("dipoliZ.dat", "matrix file");
+  WholeFile& x = files.add("dipoliX.dat", "matrix file");
+  WholeFile& y = files.add("dipoliY.dat", "matrix file");
   DipoliPlus.scrivi(plus);
   DipoliMinus.scrivi(minus);
   DipoliZ.scrivi(z);
+  Sparsa3A X, Y;
+  linearPolarisations(DipoliPlus, DipoliMinus, X, Y);
+  X.scrivi(x);
+  Y.scrivi(y);
   files.commit();
 }
 

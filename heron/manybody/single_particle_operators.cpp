@@ -49,9 +49,25 @@ OneBodyOperator exchangeFieldOperator(const SpinOrbitalSet& set, int shell) {
   return op;
 }
 
-OneBodyOperator zeemanOperator(const SpinOrbitalSet& set) {
+OneBodyOperator zeemanOperator(const SpinOrbitalSet& set, double z, double x) {
   OneBodyOperator op(static_cast<int>(set.orbitals.size()));
   for (int q = 0; q < static_cast<int>(set.orbitals.size()); ++q)
-    op.add(q, q, set.orbitals[q].ml + set.orbitals[q].spin);
+    op.add(q, q, z * (set.orbitals[q].ml + set.orbitals[q].spin));
+  if (x == 0.0) return op;
+  for (const ActiveSubshell& A : set.subshells) {
+    const int l = A.l;
+    for (int ml = -l; ml <= l; ++ml) {
+      const int down = set.find(A.n, l, ml, -1), up = set.find(A.n, l, ml, 1);
+      op.add(up, down, x);
+      op.add(down, up, x);
+      if (ml == l) continue;
+      const double v = 0.5 * x * std::sqrt(static_cast<double>(l * (l + 1) - ml * (ml + 1)));
+      for (int spin : {-1, 1}) {
+        const int p = set.find(A.n, l, ml + 1, spin), q = set.find(A.n, l, ml, spin);
+        op.add(p, q, v);
+        op.add(q, p, v);
+      }
+    }
+  }
   return op;
 }

@@ -1,7 +1,7 @@
 // One-body operators of the active electrons, each with unit strength (the
 // caller multiplies by the parameter): spin-orbit l.s of one subshell, the
 // crystal field of a d subshell, the exchange field 2 Sz of one subshell and
-// the Zeeman operator Lz + 2 Sz of all active electrons. Cost O(orbitals).
+// the Zeeman operator L + 2S of all active electrons along a direction. Cost O(orbitals).
 #pragma once
 
 #include "heron/manybody/second_quantized.h"
@@ -27,5 +27,9 @@ OneBodyOperator crystalFieldOperator(const SpinOrbitalSet& set, int shell, const
 // 2 Sz of the electrons of subshell `shell` (each spin-orbital +-1).
 OneBodyOperator exchangeFieldOperator(const SpinOrbitalSet& set, int shell);
 
-// Lz + 2 Sz of all active electrons (each spin-orbital ml + spin).
-OneBodyOperator zeemanOperator(const SpinOrbitalSet& set);
+// z (Lz + 2 Sz) + x (Lx + 2 Sx) of all active electrons: the Zeeman operator
+// for a field of direction (x, 0, z). Lz + 2 Sz is diagonal (ml + spin per
+// spin-orbital); Lx = (L+ + L-) / 2 couples ml and ml + 1 of one spin with
+// sqrt(l(l+1) - ml(ml+1)) / 2, 2 Sx = S+ + S- couples the two spins of one ml
+// with 1. Real, since the field has no y component.
+OneBodyOperator zeemanOperator(const SpinOrbitalSet& set, double z = 1.0, double x = 0.0);

@@ -21,7 +21,7 @@ double strengthEV(const HamiltonianTerm& term, const ConfigurationTerms& c) {
     case HamiltonianTerm::ExchangeField:
       return c.ion.exchange;
     case HamiltonianTerm::Zeeman:
-      return c.ion.zeeman;
+      return std::hypot(c.ion.zeeman, c.ion.zeemanX);
     case HamiltonianTerm::CrystalFieldTerm:
       return 1.0;  // the parameters are inside the operator
   }
@@ -45,9 +45,11 @@ void fillUnitOperator(const HamiltonianTerm& term, const ConfigurationTerms& c, 
     case HamiltonianTerm::ExchangeField:
       fillMatrix(exchangeFieldOperator(set, last), c.basis, H);
       break;
-    case HamiltonianTerm::Zeeman:
-      fillMatrix(zeemanOperator(set), c.basis, H);
+    case HamiltonianTerm::Zeeman: {
+      const double field = std::hypot(c.ion.zeeman, c.ion.zeemanX);
+      fillMatrix(zeemanOperator(set, c.ion.zeeman / field, c.ion.zeemanX / field), c.basis, H);
       break;
+    }
     case HamiltonianTerm::Average:
       break;
   }

@@ -14,6 +14,13 @@ std::string number(double x) {
   return buffer;
 }
 
+// A value as the user wrote it (up to 15 significant digits).
+std::string shortNumber(double x) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.15g", x);
+  return buffer;
+}
+
 // "prefix/t1.mtx 1.0 prefix/t2.mtx 1.0 ..." or just the file names.
 std::string fileList(const std::vector<HamiltonianTerm>& terms, const std::string& prefix, bool weights) {
   std::string s;
@@ -21,18 +28,39 @@ std::string fileList(const std::vector<HamiltonianTerm>& terms, const std::strin
   return s;
 }
 
+// `text` as one word for the shell: in single quotes, each ' written as '\''.
+std::string shellQuoted(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
 }  // namespace
 
 void writeBroadeningTables(ResultSet& out, const std::string& outdir, const IonDescription& ion) {
-  auto table = [&](const std::string& name, double eV, const std::string& what) {
-    std::ostringstream t;
-    t << "# " << what << ": constant half width at half maximum, " << eV << " eV\n";
+  const SpectrumSettings& s = ion.spectrum;
+  std::ostringstream t;
+  if (s.edgeWidths.empty()) {
+    t << "# absorption (core-hole) broadening: constant half width at half maximum, " << s.broadening << " eV\n";
     t << "# energy   half-width (Hartree)\n";
-    t << "0.0 " << number(toFileUnits(eV)) << "\n";
-    out.add(outdir + "/" + name).write(t.str());
-  };
-  table("broadening.txt", ion.spectrum.broadening, "absorption (core-hole) broadening");
-  table("rixs_broadening.txt", ion.spectrum.rixsBroadening, "final-state broadening of the fluorescence maps");
+    t << "0.0 " << number(toFileUnits(s.broadening)) << "\n";
+  } else {
+    // The pairs are photon energies as shown (shift included); the table is on
+    // osprey's transition energies, before the shift.
+    t << "# absorption (core-hole) broadening per edge: half width at half maximum (eV) at photon energy (eV)\n";
+    for (const EdgeWidth& w : s.edgeWidths) t << "#   " << w.energy << " eV: " << w.width << " eV\n";
+    t << "# linear between the rows, constant beyond; shift " << s.shift << " eV taken off the energies\n";
+    t << "# energy   half-width (Hartree)\n";
+    for (const EdgeWidth& w : s.edgeWidths)
+      t << number(toFileUnits(w.energy - s.shift)) << " " << number(toFileUnits(w.width)) << "\n";
+  }
+  out.add(outdir + "/broadening.txt").write(t.str());
+  std::ostringstream r;
+  r << "# final-state broadening of the fluorescence maps: constant half width at half maximum, "
+    << s.rixsBroadening << " eV\n";
+  r << "# energy   half-width (Hartree)\n";
+  r << "0.0 " << number(toFileUnits(s.rixsBroadening)) << "\n";
+  out.add(outdir + "/rixs_broadening.txt").write(r.str());
 }
 
 void writeIngredientList(ResultSet& out, const std::string& outdir, const std::vector<HamiltonianTerm>& terms) {
@@ -46,32 +74,61 @@ void writeRunScript(ResultSet& out, const std::string& outdir, const IonDescript
   const std::string path = outdir + "/run.sh";
   const std::string nh = std::to_string(terms.size());
   const std::string thermal = number(w.groundWindow) + " " + number(w.temperature);
+  const SpectrumSettings& spectrum = ion.spectrum;
+  // The circular matrices give D+, Dz, D- and the isotropic average; the linear
+  // ones Dx, Dy, Dz (and the average when no circular run is asked for).
+  const bool circularRun = spectrum.circular || (spectrum.isotropic && !spectrum.linear);
+  const std::string hamiltonians = " " + nh + fileList(terms, "initial/", true) + fileList(terms, "final/", false) +
+                                   " " + thermal + " " + number(w.first) + " " + number(w.last) + " " +
+                                   std::to_string(spectrum.points) + " broadening.txt - - ";
   std::ostringstream s;
   s << "#!/usr/bin/env bash\n"
     << "# " << ion.element << ": " << ion.initial.text << " -> " << ion.final.text << ", written by heron from "
     << ion.path << "\n"
-    << "# Dipoles (marlin), absorption spectrum absorption.dat (osprey: energy in eV, D+, Dz, D-)\n"
+    << "# Dipoles (marlin), absorption spectra (osprey: circular.dat for D+, Dz, D-; linear.dat for\n"
+    << "# Dx, Dy, Dz), the table absorption.dat (absorption_table: shift, Gaussian, named columns)\n"
     << "# and a resonant fluorescence map in rixs/ (pelican). Energies on the command lines are\n"
     << "# in Hartree-based file units (eV / " << number(kFileUnitInEV) << ").\n"
+    << "# Programs' progress messages go to standard output, the short summary to standard error.\n"
     << "set -euo pipefail\n"
     << "# Idle OpenMP threads sleep through the serial phases (reading, composing) instead of\n"
     << "# spinning on the core the working thread needs; a policy set by the user stays.\n"
     << "export OMP_WAIT_POLICY=\"${OMP_WAIT_POLICY:-passive}\"\n"
     << "cd \"$(dirname \"$0\")\"\n"
     << "BIN=\"${XMULTIPLET_BIN:-" << binDir << "}\"\n"
-    << "\"$BIN/marlin\" initial.json final.json\n"
-    << "\"$BIN/osprey\" dipoliPlus.dat dipoliZ.dat dipoliMinus.dat " << nh << fileList(terms, "initial/", true)
-    << fileList(terms, "final/", false) << " " << thermal << " " << number(w.first) << " " << number(w.last) << " "
-    << ion.spectrum.points << " broadening.txt - - absorption.dat\n"
+    << "SHIFT=" << shortNumber(spectrum.shift) << "      # eV, added to every photon energy\n"
+    << "GAUSSIAN=" << shortNumber(spectrum.gaussian) << "   # eV, FWHM of the instrumental Gaussian\n"
+    << "TITLE=" << shellQuoted(ion.title.empty() ? ion.element + ": " + ion.initial.text + " -> " + ion.final.text
+                                                 : ion.title)
+    << "\n"
+    << "\"$BIN/marlin\" initial.json final.json\n";
+  std::string tableInputs;
+  if (circularRun) {
+    s << "\"$BIN/osprey\" dipoliPlus.dat dipoliZ.dat dipoliMinus.dat" << hamiltonians << "circular.dat\n";
+    tableInputs += " --circular circular.dat";
+  }
+  if (spectrum.linear) {
+    s << "\"$BIN/osprey\" dipoliX.dat dipoliY.dat dipoliZ.dat" << hamiltonians << "linear.dat\n";
+    tableInputs += " --linear linear.dat";
+  }
+  s << "\"$BIN/absorption_table\"" << tableInputs << (spectrum.isotropic ? "" : " --no-isotropic")
+    << " --shift \"$SHIFT\" --gaussian \"$GAUSSIAN\" --title \"$TITLE\" absorption.dat\n"
+    << "echo \"absorption: $(pwd)/absorption.dat ($(head -2 absorption.dat | tail -1))\" >&2\n"
     << "if [ \"${SKIP_RIXS:-0}\" = 1 ]; then exit 0; fi\n"
-    << "mkdir -p rixs\n"
-    << "cd rixs\n"
+    << "# The map is made in a folder of its own and replaces rixs/ whole when it is done.\n"
+    << "rm -rf rixs.partial\n"
+    << "mkdir rixs.partial\n"
+    << "cd rixs.partial\n"
     << "\"$BIN/pelican\" ../dipoliPlus.dat ../dipoliZ.dat ../dipoliMinus.dat"
     << " ../dipoliPlus.dat ../dipoliZ.dat ../dipoliMinus.dat " << nh << fileList(terms, "../initial/", true)
     << fileList(terms, "../final/", false) << fileList(terms, "../initial/", false) << " " << thermal << " "
-    << number(w.first) << " " << number(w.last) << " " << ion.spectrum.rixsPoints << " " << number(w.lossFirst)
-    << " " << number(w.lossLast) << " " << ion.spectrum.points
-    << " ../broadening.txt ../rixs_broadening.txt 5000 1e-8\n";
+    << number(w.rixsFirst) << " " << number(w.rixsLast) << " " << w.rixsPoints << " "
+    << number(w.lossFirst) << " " << number(w.lossLast) << " " << ion.spectrum.points
+    << " ../broadening.txt ../rixs_broadening.txt 5000 1e-8\n"
+    << "cd ..\n"
+    << "rm -rf rixs\n"
+    << "mv rixs.partial rixs\n"
+    << "echo \"fluorescence map: $(pwd)/rixs/ ($(ls rixs | wc -l) files)\" >&2\n";
   WholeFile& script = out.add(path);
   script.write(s.str());
   script.makeExecutable();

@@ -42,7 +42,10 @@ RadialParameters radialParameters(const IonDescription& ion, const Configuration
     const double hartree = I.kind == 'F' ? slaterF(I.k, a, b, solution.r) : slaterG(I.k, a, b, solution.r);
     const std::string name = slaterIntegralName(I, set);
     p.names.push_back(name);
+    const auto own = c.integralScale.find(name);
+    const double scale = own == c.integralScale.end() ? c.slaterScale : own->second;
     p.values[name] = resolve(c, name, hartree * kHartreeInEV);
+    if (!c.given.count(name)) p.values[name].used *= scale;
   }
   for (int s = 0; s < static_cast<int>(set.subshells.size()); ++s) {
     if (!spinOrbitActs(s, set, c.activeOccupations)) continue;

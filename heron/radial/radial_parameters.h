@@ -31,7 +31,9 @@ struct RadialParameters {
 // Throws InputError naming the configuration if the solver fails.
 CentralFieldSolution solveConfiguration(const IonDescription& ion, const ConfigurationInput& c);
 
-// The multiplet parameters of configuration `c` of `ion` from its solution.
+// The multiplet parameters of configuration `c` of `ion` from its solution; a
+// Slater integral not given in the ion description is used at its computed value
+// times the configuration's scale (c.integralScale, else c.slaterScale).
 // Spin-orbit constants: Blume-Watson for a Hartree-Fock solution, the
 // central-field formula in the local potential for Hartree-Fock-Slater.
 // Cost: one Slater integral O(grid) per parameter, O(subshells * grid) per zeta.

@@ -1,0 +1,99 @@
+#include "absorption_table/absorption_columns.h"
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "io/input_error.h"
+#include "spectral/energy_shift.h"
+#include "spectral/gaussian_convolution.h"
+
+namespace absorption_table {
+
+OspreyResult readOspreyResult(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw InputError(path + ": cannot open for reading");
+  OspreyResult r;
+  std::string line;
+  long number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    const std::size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string::npos || line[start] == '#') continue;
+    std::istringstream words(line);
+    double v[4];
+    for (double& x : v)
+      if (!(words >> x) || !std::isfinite(x))
+        throw InputError(path + ": line " + std::to_string(number) + ": expected four finite numbers (energy, three intensities)");
+    r.energy.push_back(v[0]);
+    for (int c = 0; c < 3; ++c) r.columns[c].push_back(v[c + 1]);
+  }
+  if (in.bad()) throw InputError(path + ": cannot read the file");
+  if (r.energy.empty()) throw InputError(path + ": no spectrum in the file");
+  return r;
+}
+
+std::vector<NamedColumn> absorptionColumns(const OspreyResult* circular, const OspreyResult* linear,
+                                           const TableRequest& request) {
+  if (!circular && !linear) throw InputError("no spectrum given: neither a circular nor a linear result");
+  if (circular && linear && circular->energy != linear->energy)
+    throw InputError("the circular and the linear results have different energy grids");
+  const std::vector<double>& energy = circular ? circular->energy : linear->energy;
+  std::vector<NamedColumn> table;
+  table.push_back({"energy_eV", shiftEnergies(energy, request.shift)});
+  auto add = [&](const std::string& name, const std::vector<double>& values) {
+    table.push_back({name, convolveGaussian(energy, values, request.gaussian)});
+  };
+  if (circular) {
+    add("D+", circular->columns[0]);
+    add("Dz", circular->columns[1]);
+    add("D-", circular->columns[2]);
+  }
+  if (linear) {
+    add("Dx", linear->columns[0]);
+    add("Dy", linear->columns[1]);
+    if (!circular) add("Dz", linear->columns[2]);
+  }
+  auto column = [&](const std::string& name) -> const std::vector<double>& {
+    for (const NamedColumn& c : table)
+      if (c.name == name) return c.values;
+    throw std::logic_error("absorption table: no column " + name);
+  };
+  const std::size_t n = energy.size();
+  if (request.isotropic) {
+    const std::array<std::string, 3> names =
+        circular ? std::array<std::string, 3>{"D+", "Dz", "D-"} : std::array<std::string, 3>{"Dx", "Dy", "Dz"};
+    std::vector<double> mean(n);
+    for (std::size_t i = 0; i < n; ++i) mean[i] = (column(names[0])[i] + column(names[1])[i] + column(names[2])[i]) / 3.0;
+    table.push_back({"isotropic", mean});
+  }
+  if (circular) {
+    std::vector<double> xmcd(n);
+    for (std::size_t i = 0; i < n; ++i) xmcd[i] = column("D+")[i] - column("D-")[i];
+    table.push_back({"XMCD", xmcd});
+  }
+  return table;
+}
+
+std::string tableText(const std::vector<NamedColumn>& columns, const std::string& title) {
+  std::string text;
+  if (!title.empty()) text += "# " + title + "\n";
+  for (std::size_t c = 0; c < columns.size(); ++c) text += (c ? " " : "") + columns[c].name;
+  text += "\n";
+  char buffer[40];
+  for (std::size_t i = 0; i < columns.front().values.size(); ++i) {
+    std::snprintf(buffer, sizeof buffer, "%.10f", columns[0].values[i]);
+    text += buffer;
+    for (std::size_t c = 1; c < columns.size(); ++c) {
+      std::snprintf(buffer, sizeof buffer, " %.16e", columns[c].values[i]);
+      text += buffer;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+}  // namespace absorption_table
