@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "io/whole_file.h"
 #include "io/input_error.h"
 #include "heron/output/configuration_file.h"
 #include "heron/manybody/determinant_basis.h"
+#include "heron/manybody/ground_state_report.h"
 #include "heron/output/energy_units.h"
 #include "heron/manybody/hamiltonian_terms.h"
 #include "heron/output/parameters_report.h"
@@ -27,14 +29,14 @@ struct Configuration {
   DeterminantBasis basis;
 };
 
-// Writes every term of one configuration into outdir/<dir>/ and returns the
-// extreme eigenvalue estimates of their sum (file units).
+// Writes every term of one configuration into outdir/<dir>/, leaves their sum in
+// `total` and returns its extreme eigenvalue estimates (file units).
 std::pair<double, double> writeTerms(ResultSet& out, const IonDescription& ion, const Configuration& c,
                                      double averageEV, const std::vector<HamiltonianTerm>& terms,
-                                     const std::string& dir, std::ostream& log) {
+                                     const std::string& dir, std::ostream& log, Sparsa3A& total) {
   std::filesystem::create_directories(dir);
   const ConfigurationTerms context{ion, c.basis, c.parameters, averageEV};
-  Sparsa3A total, H;
+  Sparsa3A H;
   total.setShape(c.basis.size(), c.basis.size());
   for (const HamiltonianTerm& term : terms) {
     buildTermMatrix(term, context, H);
@@ -64,9 +66,9 @@ void checkOutputs(const std::string& outdir, const std::vector<HamiltonianTerm>&
       throw InputError(outdir + ": the folder cannot be created");
     return;
   }
-  std::vector<std::string> files = {"initial.json",     "final.json",          "parameters.json",
-                                    "broadening.txt",   "rixs_broadening.txt", "ingredients.txt",
-                                    "run.sh"};
+  std::vector<std::string> files = {"initial.json",        "final.json",      "parameters.json",
+                                    "ground_state.json",   "broadening.txt",  "rixs_broadening.txt",
+                                    "ingredients.txt",     "run.sh"};
   for (const HamiltonianTerm& t : terms)
     for (const char* side : {"initial/", "final/"}) files.push_back(side + t.name + ".mtx");
   for (const std::string& f : files) {
@@ -110,7 +112,8 @@ void setRixsIncoming(const IonDescription& ion, const RadialParameters& final, d
 
 }  // namespace
 
-void buildIon(const IonDescription& ion, const std::string& outdir, const std::string& binDir, std::ostream& log) {
+void buildIon(const IonDescription& ion, const std::string& outdir, const std::string& binDir, std::ostream& log,
+              std::ostream& summary) {
   const TermSwitches switches{ion.hasCrystalField, ion.exchange != 0.0, ion.zeeman != 0.0 || ion.zeemanX != 0.0};
   const auto terms = hamiltonianTerms(ion.active, ion.initial.activeOccupations, ion.final.activeOccupations, switches);
   checkOutputs(outdir, terms);
@@ -132,8 +135,9 @@ void buildIon(const IonDescription& ion, const std::string& outdir, const std::s
   std::filesystem::create_directories(outdir);
   writeConfigurationFile(out, outdir + "/initial.json", ion.active, initial.basis, initial.solution);
   writeConfigurationFile(out, outdir + "/final.json", ion.active, final.basis, final.solution);
-  const auto ground = writeTerms(out, ion, initial, 0.0, terms, outdir + "/initial", log);
-  const auto excited = writeTerms(out, ion, final, edge.used, terms, outdir + "/final", log);
+  Sparsa3A groundH, excitedH;
+  const auto ground = writeTerms(out, ion, initial, 0.0, terms, outdir + "/initial", log, groundH);
+  const auto excited = writeTerms(out, ion, final, edge.used, terms, outdir + "/final", log, excitedH);
 
   writeParametersJson(out, outdir + "/parameters.json", {initial.parameters, initial.solution},
                       {final.parameters, final.solution}, edge);
@@ -143,7 +147,7 @@ void buildIon(const IonDescription& ion, const std::string& outdir, const std::s
   // Grid: every transition from the ground state into the final configuration,
   // padded by ten absorption half widths (the widest, when they differ per edge)
   // and three Gaussian widths; the map's energy losses cover the spread of the
-  // initial configuration.
+  // initial configuration, padded by ten final-state half widths.
   const SpectrumSettings& spectrum = ion.spectrum;
   double widest = spectrum.broadening;
   for (const EdgeWidth& w : spectrum.edgeWidths) widest = std::max(widest, w.width);
@@ -154,15 +158,29 @@ void buildIon(const IonDescription& ion, const std::string& outdir, const std::s
   window.temperature = kT;
   window.first = excited.first - ground.first - pad;
   window.last = excited.second - ground.first + pad;
-  window.lossFirst = -(ground.second - ground.first) - pad;
-  window.lossLast = pad;
+  const double lossPad = toFileUnits(10.0 * spectrum.rixsBroadening);
+  window.lossFirst = -(ground.second - ground.first) - lossPad;
+  window.lossLast = lossPad;
   if (spectrum.hasRixsLoss) {
     window.lossFirst = -toFileUnits(spectrum.rixsLoss[1]);
     window.lossLast = -toFileUnits(spectrum.rixsLoss[0]);
   }
   setRixsIncoming(ion, final.parameters, excited.first - ground.first, excited.second - ground.first, window);
+  const std::vector<StateMoments> states =
+      groundStateMoments(groundH, initial.basis, ion.active, window.groundWindow, window.temperature);
+  out.add(outdir + "/ground_state.json").write(groundStateJson(states));
+  printGroundState(log, states);
   writeRunScript(out, outdir, ion, terms, window, binDir);
   out.commit();
   log << " transition energies " << window.first * kFileUnitInEV << " .. " << window.last * kFileUnitInEV
       << " eV; run " << outdir << "/run.sh for the spectra\n";
+  const StateMoments a = thermalAverage(states);
+  char line[200];
+  std::snprintf(line, sizeof line, "S = %.3f, L = %.3f, Sz = %+.3f, Lz = %+.3f, Jz = %+.3f", a.S, a.L, a.Sz, a.Lz,
+                a.Jz);
+  summary << "heron: " << ion.element << " " << ion.initial.text << " -> " << ion.final.text << ": "
+          << initial.basis.size() << " and " << final.basis.size() << " determinants\n"
+          << "heron: ground state at " << ion.spectrum.temperature << " K, " << states.size()
+          << " populated state(s): " << line << " (" << outdir << "/ground_state.json)\n"
+          << "heron: spectra next: bash " << outdir << "/run.sh\n";
 }

@@ -7,10 +7,10 @@
 
 namespace heron {
 
-void run(const CommandLine& line, std::ostream& out) {
+void run(const CommandLine& line, std::ostream& out, std::ostream& summary) {
   const IonDescription ion = readIonDescription(line.ionFile);
   const std::string binDir = std::filesystem::canonical("/proc/self/exe").parent_path().string();
-  buildIon(ion, line.outdir, binDir, out);
+  buildIon(ion, line.outdir, binDir, out, summary);
 }
 
 }  // namespace heron

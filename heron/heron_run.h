@@ -8,7 +8,8 @@
 // and key) or an output folder that cannot hold the result (then nothing is
 // written, an earlier result stays whole); std::filesystem::filesystem_error when
 // the executable's folder cannot be found; std::bad_alloc when the determinant
-// bases do not fit in memory. Progress goes to `out`. Cost: that of buildIon.
+// bases do not fit in memory. Progress goes to `out`, a short English summary to
+// `summary`. Cost: that of buildIon.
 #pragma once
 
 #include <ostream>
@@ -17,6 +18,6 @@
 
 namespace heron {
 
-void run(const CommandLine& line, std::ostream& out);
+void run(const CommandLine& line, std::ostream& out, std::ostream& summary);
 
 }  // namespace heron

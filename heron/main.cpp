@@ -12,5 +12,5 @@
 
 int main(int argc, char** argv) {
   return runProgram(heron::programTexts(), argc, argv,
-                    [&] { heron::run(heron::readCommandLine(argc, argv), std::cout); });
+                    [&] { heron::run(heron::readCommandLine(argc, argv), std::cout, std::cerr); });
 }

@@ -4,10 +4,12 @@
 # the pictures:
 #   heron   -> configurations and Hamiltonian ingredients   (out/ni2_oh/)
 #   marlin  -> dipole matrices
-#   osprey  -> absorption spectrum, three polarisations     (out/ni2_oh/absorption.dat)
-#   pelican -> resonant fluorescence map                     (out/ni2_oh/rixs/)
-# then draws out/ni2_oh/absorption.png and out/ni2_oh/rixs_map.png. Last, osprey's
-# toy example (examples/small) goes to out/osprey_small.dat.
+#   osprey  -> absorption spectra, circular and linear polarisations
+#   absorption_table -> out/ni2_oh/absorption.dat (named columns, isotropic, XMCD)
+#   pelican -> resonant fluorescence map at the L3 edge      (out/ni2_oh/rixs/)
+# then draws out/ni2_oh/absorption.png and the maps out/ni2_oh/rixs_map*.png.
+# Programs' messages go to the logs; the short summary to the terminal. Last,
+# osprey's toy example (examples/small) goes to out/osprey_small.dat.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -18,10 +20,11 @@ rm -rf "$out"
 mkdir -p out
 build/bin/heron examples/ni2_oh.toml "$out" > out/ni2_oh.log
 XMULTIPLET_BIN="$ROOT/build/bin" bash "$out/run.sh" > "$out/run.log"
-gnuplot -e "infile='$out/absorption.dat'; outfile='$out/absorption.png'; title_text='Ni^{2+} L_{2,3}, O_h, 10Dq = 1.1 eV, T = 10 K'" \
-  scripts/plot_absorption.gp
-bash scripts/plot_rixs_map.sh "$out/rixs" "$out/rixs_map.png" "Ni^{2+} L_{2,3} resonant fluorescence"
-echo "Ni2+ L2,3: $out/absorption.dat, $out/absorption.png, $out/rixs_map.png (logs: out/ni2_oh.log, $out/run.log)"
+gnuplot -e "infile='$out/absorption.dat'; outfile='$out/absorption.png'" scripts/plot_absorption.gp
+bash scripts/plot_rixs_map.sh "$out/rixs" "$out/rixs_map" "$(sed -n 's/^TITLE=//p' "$out/run.sh" | tr -d "'"): RIXS" \
+  "$(sed -n 's/^SHIFT=\([^ ]*\).*/\1/p' "$out/run.sh")"
+echo "Ni2+ L2,3: $out/absorption.dat, $out/absorption.png, $out/rixs_map.png and one map per channel" \
+  "$out/rixs_map_<channel>.png (logs: out/ni2_oh.log, $out/run.log)"
 
 # osprey's toy L edge: D+ Dz D-, two ingredients (ground file, weight) and their excited
 # partners, dene temp e1 e2 np, broadening table, two unused items, result file.
