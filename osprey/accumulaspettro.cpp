@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "driver/progress_meter.h"
 #include "linalg/vector_operations.h"
 #include "spectral/chain_spectrum.h"
 #include "spectral/energiagriglia.h"
@@ -17,12 +18,15 @@ constexpr int kPolarisations = 3;
 void accumulaspettro(Sparsa3A (&dipoles)[3], Sparsa3A& Hex, const uMatrix<double>& eVal,
                      const uMatrix<double>& eVect, double temp, double sommapart, double e1, double e2,
                      int np, const Linear_Interpolation<double, double>& broadening, double* dipoleImages,
-                     std::vector<std::array<double, 3>>& spectrum, std::ostream& out) {
+                     std::vector<std::array<double, 3>>& spectrum, std::ostream& out, std::ostream& err) {
   const long dim = Hex.dim;
   ChainSpectrum chains(Hex);
   const EnergyGrid grid{np, e1, e2};
   const double* start[kPolarisations] = {dipoleImages, dipoleImages + dim, dipoleImages + 2 * dim};
 
+  long populated = 0, done = 0;
+  for (int k = 0; k < eVal.rows(); ++k) populated += popolato(expotermico(eVal, k, temp));
+  ProgressMeter progress("osprey", "initial states", populated, err);
   for (int k = 0; k < eVal.rows(); ++k) {
     const double expo = expotermico(eVal, k, temp);
     if (!popolato(expo)) continue;
@@ -47,6 +51,7 @@ void accumulaspettro(Sparsa3A (&dipoles)[3], Sparsa3A& Hex, const uMatrix<double
             spectrum[ne][idip] += weight * strength[idip] * value;
           });
     }
+    progress.advance(++done);
   }
 }
 

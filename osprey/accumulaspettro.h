@@ -23,7 +23,8 @@ namespace osprey {
 // state are walked together on Hex shifted below zero by its Gershgorin bound,
 // computed once per run (this fills Hex's bounds); Hex itself is never copied.
 // Prints on `out`, for each (state, polarisation), " passeggio \n passeggio OK\n"
-// and one "<g> <eps>\n" line per grid point.
+// and one "<g> <eps>\n" line per grid point; on `err`, on runs longer than a few
+// seconds, the states done and an estimate of the time left (driver/progress_meter.h).
 // Requires: dipoles[p] of Hex.dim rows and eVect.rows() columns, at least
 // eVal.rows() columns in eVect, dipoleImages of 3 * Hex.dim doubles (work space
 // for the start vectors), spectrum of np rows, np >= 1. Throws only std::bad_alloc.
@@ -33,6 +34,7 @@ namespace osprey {
 void accumulaspettro(Sparsa3A (&dipoles)[3], Sparsa3A& Hex, const uMatrix<double>& eVal,
                      const uMatrix<double>& eVect, double temp, double sommapart, double e1, double e2,
                      int np, const Linear_Interpolation<double, double>& broadening, double* dipoleImages,
-                     std::vector<std::array<double, 3>>& spectrum, std::ostream& out = std::cout);
+                     std::vector<std::array<double, 3>>& spectrum, std::ostream& out = std::cout,
+                     std::ostream& err = std::cerr);
 
 }  // namespace osprey

@@ -16,6 +16,22 @@ ProgramTexts programTexts() {
   t.greeting = "Hello, World!\n";
   t.helpWhen = HelpRequest::kBareRun;
   t.help = std::string(utilizzo) + "\n";
+  t.usage =
+      "usage: osprey D+ Dz D- nh  hb_1 w_1 ... hb_nh w_nh  hx_1 ... hx_nh  dene temp e1 e2 np  table  [x x result]\n"
+      "\n"
+      "Thermally averaged X-ray absorption for three dipole polarisations.\n"
+      "  D+ Dz D-     dipole matrices (Matrix Market), rows excited states, columns ground states;\n"
+      "               any three polarisations, e.g. dipoliX.dat dipoliY.dat dipoliZ.dat\n"
+      "  nh           number of Hamiltonian ingredients\n"
+      "  hb_i w_i     ground-state ingredient file and its weight\n"
+      "  hx_i         excited-state ingredient file (same weight w_i)\n"
+      "  dene         energy window of the ground states kept (Hartree)\n"
+      "  temp         k_B T (Hartree; 0 = lowest level only)\n"
+      "  e1 e2 np     transition-energy grid (Hartree) and its number of points\n"
+      "  table        broadening table: energy, Lorentzian half width (Hartree)\n"
+      "  x x result   optional: two ignored items and the result file (default 'risultato')\n"
+      "The result has one line per energy: energy (eV, Hartree x 27.2) and three intensities.\n"
+      "Progress with an estimate of the time left goes to standard error on long runs.\n";
   t.refusedOut = std::string(" ERROR \n") + utilizzo;
   t.tooLarge = "the matrices or the energy grids of this run";
   return t;

@@ -20,6 +20,23 @@ ProgramTexts programTexts() {
   t.greeting = "Hello, World!\n";
   t.helpWhen = HelpRequest::kBareRun;
   t.help = std::string(utilizzo) + "\n";
+  t.usage =
+      "usage: pelican Da+ Daz Da-  Db+ Dbz Db-  nh  hb_1 w_1 ... hb_nh w_nh  hx_1 ... hx_nh  hf_1 ... hf_nh\n"
+      "               dene temp  ei1 ei2 npi  e1 e2 np  table_intermediate table_final  nit tol\n"
+      "\n"
+      "Resonant inelastic scattering (fluorescence) maps.\n"
+      "  Da+ Daz Da-    absorption dipoles (rows intermediate states, columns ground states)\n"
+      "  Db+ Dbz Db-    emission dipoles (rows intermediate states, columns final states)\n"
+      "  nh             number of Hamiltonian ingredients\n"
+      "  hb_i w_i       ground-state ingredient and its weight; hx_i intermediate, hf_i final\n"
+      "  dene temp      ground-state window and k_B T (Hartree)\n"
+      "  ei1 ei2 npi    incoming energies (Hartree, above the ground state) and their number\n"
+      "  e1 e2 np       emitted minus incoming energy (Hartree) and its number of points\n"
+      "  table_*        broadening tables of the intermediate and the final states\n"
+      "  nit tol        iteration limit and tolerance of the intermediate-state solve\n"
+      "Writes fluorescence_<a>_<b>_<incoming energy> per incoming energy: a = 0 (D+) or 2 (D-)\n"
+      "absorbed, b = 0 (in the xy plane) or 1 (Dz) emitted; lines 'offset intensity'.\n"
+      "Progress with an estimate of the time left goes to standard error on long runs.\n";
   t.refusedOut = std::string(utilizzo) + "\n";
   t.tooLarge = "the matrices or the energy grids of this run";
   return t;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "driver/progress_meter.h"
 #include "spectral/chain_spectrum.h"
 #include "spectral/energiagriglia.h"
 #include "spectral/thermal.h"
@@ -67,6 +68,7 @@ void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s, std::ostrea
   std::vector<double> Res(line.np);
   std::vector<double> average[4];
   UnconvergedSolves unconvergedSolves;
+  ProgressMeter progress("pelican", "incoming energies", line.npi, err);
 
   for (int ne = 0; ne < line.npi; ++ne) {
     const double ene = energiagriglia(ne, line.npi, line.ei1, line.ei2);
@@ -94,6 +96,7 @@ void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s, std::ostrea
       const auto& [absorptionPol, emissionPol] = kFluorescencePairs[c];
       writeFluorescence(absorptionPol, emissionPol, ene, line.e1, line.e2, line.np, average[c].data());
     }
+    progress.advance(ne + 1);
   }
   unconvergedSolves.warn(line.nit, line.tole, out, err);
 }

@@ -8,11 +8,14 @@
 
 namespace {
 
-bool helpRequested(HelpRequest when, int argc, const char* const* argv) {
-  if (when == HelpRequest::kBareRun) return argc == 1;
+bool helpOption(int argc, const char* const* argv) {
   if (argc != 2) return false;
   const std::string item = argv[1];
   return item == "--help" || item == "-h";
+}
+
+bool helpRequested(HelpRequest when, int argc, const char* const* argv) {
+  return when == HelpRequest::kBareRun ? argc == 1 : helpOption(argc, argv);
 }
 
 }  // namespace
@@ -21,6 +24,10 @@ int runProgram(const ProgramTexts& texts, int argc, const char* const* argv, con
   if (!texts.greeting.empty()) std::cout << texts.greeting << std::flush;
   if (helpRequested(texts.helpWhen, argc, argv)) {
     std::cout << texts.help;
+    return 0;
+  }
+  if (!texts.usage.empty() && helpOption(argc, argv)) {
+    std::cout << texts.usage;
     return 0;
   }
   try {

@@ -1,6 +1,7 @@
 // runProgram: what every program of the suite does around its own work.
 //
-// It prints the program's greeting, answers a request for help, runs the work,
+// It prints the program's greeting, answers a request for help (and "--help" or
+// "-h" alone with the English usage, where the program has one), runs the work,
 // and turns every way the work can end into an exit status and at most one
 // message line on the error stream:
 //   - a normal end, and a request for help (the help text on standard output): 0;
@@ -35,6 +36,8 @@ struct ProgramTexts {
   std::string greeting;    // printed and flushed on standard output before anything else ("" for none)
   HelpRequest helpWhen = HelpRequest::kBareRun;
   std::string help;        // printed on standard output for a request for help
+  std::string usage;       // English usage, printed on standard output for "--help" or "-h"
+                           // alone when the program's help is its bare run ("" for none)
   std::string refusedOut;  // printed on standard output before the message of a refused command line
   std::string refusedTail; // printed on the error stream after that message
   std::string tooLarge;    // what was too large when memory ran out, plural

@@ -1,6 +1,9 @@
 // The program runner: greeting, help, and every way the work can end, each with
 // its exit status and the exact lines on both streams.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 
 #include <iostream>
 #include <new>
@@ -67,6 +70,38 @@ TEST(ProgramRunner, BareRunAsksForHelpWhereTheProgramSaysSo) {
   // Where help is an option, a bare run is work like any other.
   EXPECT_EQ(run(texts(HelpRequest::kHelpOption), {}, [&] { ran = true; }).status, 0);
   EXPECT_TRUE(ran);
+}
+
+TEST(ProgramRunner, EnglishUsageOnHelpWhileTheBareRunKeepsItsText) {
+  ProgramTexts t = texts(HelpRequest::kBareRun);
+  t.usage = "usage: prog FILE\nin English\n";
+  for (const char* option : {"--help", "-h"}) {
+    bool ran = false;
+    const Outcome o = run(t, {option}, [&] { ran = true; });
+    EXPECT_FALSE(ran) << option;
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "Hi\nusage: prog FILE\nin English\n");
+    EXPECT_EQ(o.err, "");
+  }
+  EXPECT_EQ(run(t, {}, [] {}).out, "Hi\nusage: prog X\n\n");
+  bool ran = false;
+  run(t, {"--help", "x"}, [&] { ran = true; });
+  EXPECT_TRUE(ran);
+}
+
+// Every program of the suite answers --help with an English usage on standard
+// output and status 0.
+TEST(ProgramRunner, EveryProgramHasAnEnglishUsage) {
+  for (const std::string program : {"heron", "marlin", "osprey", "pelican", "absorption_table"}) {
+    const std::string command = "'" + std::string(PROGRAM_DIR) + "/" + program + "' --help 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0) << program;
+    EXPECT_NE(text.find("usage: " + program + " "), std::string::npos) << program << ": " << text;
+  }
 }
 
 TEST(ProgramRunner, HelpOptionOnlyAlone) {
