@@ -248,7 +248,8 @@ void readSpectrum(const Reader& r, const toml::table& root, SpectrumSettings& s)
   const toml::table* t = r.table(root, "spectrum", "spectrum", false);
   if (!t) return;
   r.onlyKeys(*t, "spectrum", {"temperature", "broadening", "gaussian", "shift", "points", "polarisations",
-                              "rixs_broadening", "rixs_points", "rixs_incoming", "rixs_step", "rixs_loss"});
+                              "rixs_broadening", "rixs_points", "rixs_incoming", "rixs_step", "rixs_loss",
+                              "rixs_resolution"});
   s.temperature = r.number(*t, "temperature", "spectrum.temperature", s.temperature);
   readBroadening(r, *t, s);
   s.gaussian = r.number(*t, "gaussian", "spectrum.gaussian", s.gaussian);
@@ -261,6 +262,8 @@ void readSpectrum(const Reader& r, const toml::table& root, SpectrumSettings& s)
   s.hasRixsIncoming = readRange(r, *t, "rixs_incoming", s.rixsIncoming);
   s.hasRixsLoss = readRange(r, *t, "rixs_loss", s.rixsLoss);
   s.rixsStep = r.number(*t, "rixs_step", "spectrum.rixs_step", 0.0);
+  s.rixsResolution = r.number(*t, "rixs_resolution", "spectrum.rixs_resolution", 0.0);
+  if (!(s.rixsResolution >= 0)) r.fail("spectrum.rixs_resolution", "must be >= 0 eV (full width at half maximum)");
   if (t->contains("rixs_step") && !(s.rixsStep > 0)) r.fail("spectrum.rixs_step", "must be > 0 eV");
   if (t->contains("rixs_step") && s.hasRixsPoints)
     r.fail("spectrum.rixs_step", "give the map's incoming energies by rixs_step or by rixs_points, not both");

@@ -16,6 +16,7 @@
 //   rixs_incoming = [850.0, 858.0]  # eV, photon energies of the map (default: main edge)
 //   rixs_step = 0.1             # eV, their step (replaces rixs_points)
 //   rixs_loss = [-1.0, 10.0]    # eV, energy-loss range of the map
+//   rixs_resolution = 0.05      # eV, FWHM of the spectrometer along the loss
 // Energies are kept in eV here; the builder converts them.
 //
 // Slater-integral scale (the computed values times a factor; given values are
@@ -75,6 +76,7 @@ struct SpectrumSettings {
   double rixsStep = 0.0;          // eV; 0: rixsPoints (given or by default) decides
   bool hasRixsLoss = false;
   double rixsLoss[2] = {0, 0};    // eV, energy loss (incoming - emitted)
+  double rixsResolution = 0.0;    // eV, FWHM of the spectrometer's Gaussian along the loss
 };
 
 struct IonDescription {

@@ -8,5 +8,5 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 if [ "${1:-}" = all ]; then
   cmake --build build -j "$(nproc)"
 else
-  cmake --build build -j "$(nproc)" --target heron marlin osprey pelican absorption_table
+  cmake --build build -j "$(nproc)" --target heron marlin osprey pelican absorption_table rixs_maps
 fi

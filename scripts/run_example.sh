@@ -21,10 +21,9 @@ mkdir -p out
 build/bin/heron examples/ni2_oh.toml "$out" > out/ni2_oh.log
 XMULTIPLET_BIN="$ROOT/build/bin" bash "$out/run.sh" > "$out/run.log"
 gnuplot -e "infile='$out/absorption.dat'; outfile='$out/absorption.png'" scripts/plot_absorption.gp
-bash scripts/plot_rixs_map.sh "$out/rixs" "$out/rixs_map" "$(sed -n 's/^TITLE=//p' "$out/run.sh" | tr -d "'"): RIXS" \
-  "$(sed -n 's/^SHIFT=\([^ ]*\).*/\1/p' "$out/run.sh")"
-echo "Ni2+ L2,3: $out/absorption.dat, $out/absorption.png, $out/rixs_map.png and one map per channel" \
-  "$out/rixs_map_<channel>.png (logs: out/ni2_oh.log, $out/run.log)"
+bash scripts/plot_rixs_map.sh "$out/rixs_map"
+echo "Ni2+ L2,3: $out/absorption.dat and .png; maps $out/rixs_map_<channel>.dat and .png, channels" \
+  "plus_xy plus_z minus_xy minus_z sum (logs: out/ni2_oh.log, $out/run.log)"
 
 # osprey's toy L edge: D+ Dz D-, two ingredients (ground file, weight) and their excited
 # partners, dene temp e1 e2 np, broadening table, two unused items, result file.

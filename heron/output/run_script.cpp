@@ -87,7 +87,8 @@ void writeRunScript(ResultSet& out, const std::string& outdir, const IonDescript
     << ion.path << "\n"
     << "# Dipoles (marlin), absorption spectra (osprey: circular.dat for D+, Dz, D-; linear.dat for\n"
     << "# Dx, Dy, Dz), the table absorption.dat (absorption_table: shift, Gaussian, named columns)\n"
-    << "# and a resonant fluorescence map in rixs/ (pelican). Energies on the command lines are\n"
+    << "# and resonant fluorescence maps: pelican's files in rixs/, one map per polarisation channel\n"
+    << "# and their sum in rixs_map_<channel>.dat (rixs_maps). Energies on the command lines are\n"
     << "# in Hartree-based file units (eV / " << number(kFileUnitInEV) << ").\n"
     << "# Programs' progress messages go to standard output, the short summary to standard error.\n"
     << "set -euo pipefail\n"
@@ -98,6 +99,7 @@ void writeRunScript(ResultSet& out, const std::string& outdir, const IonDescript
     << "BIN=\"${XMULTIPLET_BIN:-" << binDir << "}\"\n"
     << "SHIFT=" << shortNumber(spectrum.shift) << "      # eV, added to every photon energy\n"
     << "GAUSSIAN=" << shortNumber(spectrum.gaussian) << "   # eV, FWHM of the instrumental Gaussian\n"
+    << "RIXS_RESOLUTION=" << shortNumber(spectrum.rixsResolution) << "   # eV, FWHM of the spectrometer\n"
     << "TITLE=" << shellQuoted(ion.title.empty() ? ion.element + ": " + ion.initial.text + " -> " + ion.final.text
                                                  : ion.title)
     << "\n"
@@ -128,7 +130,8 @@ void writeRunScript(ResultSet& out, const std::string& outdir, const IonDescript
     << "cd ..\n"
     << "rm -rf rixs\n"
     << "mv rixs.partial rixs\n"
-    << "echo \"fluorescence map: $(pwd)/rixs/ ($(ls rixs | wc -l) files)\" >&2\n";
+    << "\"$BIN/rixs_maps\" --shift \"$SHIFT\" --resolution \"$RIXS_RESOLUTION\" --title \"$TITLE\" rixs rixs_map\n"
+    << "echo \"maps: $(pwd)/rixs_map_{plus_xy,plus_z,minus_xy,minus_z,sum}.dat (pelican's files in rixs/)\" >&2\n";
   WholeFile& script = out.add(path);
   script.write(s.str());
   script.makeExecutable();

@@ -6,6 +6,7 @@
 //   osprey ... linear.dat           -> energy (eV), Dx, Dy, Dz intensities (if asked for)
 //   absorption_table ...            -> absorption.dat: shifted, Gaussian, named columns
 //   pelican ... (in rixs.partial/, then renamed rixs/) -> fluorescence_<a>_<b>_<energy> files
+//   rixs_maps ...                   -> rixs_map_<channel>.dat, one map per polarisation channel
 // The programs are taken from $XMULTIPLET_BIN, by default the directory heron ran from.
 // Each writer adds its files to `out`, to be put in place with the rest of the run.
 // The fluorescence map takes the initial configuration as the final state of the
