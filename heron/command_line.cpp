@@ -6,11 +6,24 @@ namespace heron {
 
 const char* const kUsage = "usage: heron ION.toml [OUTDIR]\n";
 
+const char* const kHelpText =
+    "\n"
+    "Builds an ion from its description (TOML) into OUTDIR (default: the current folder):\n"
+    "the two configurations, one Hamiltonian ingredient per term, parameters.json,\n"
+    "ground_state.json (the populated initial states: S, L, Sz, Lz, Jz), the broadening\n"
+    "tables and run.sh, which runs marlin, osprey, absorption_table, pelican and rixs_maps.\n"
+    "Keys (see the README and examples/): element, active, [initial], [final] with\n"
+    "configuration, parameters and slater_scale; title, slater_scale, radial, relativistic;\n"
+    "[crystal_field] symmetry, tenDq, Ds, Dt; [field] exchange, zeeman (eV) or B (tesla);\n"
+    "[spectrum] temperature, broadening, gaussian, shift, points, polarisations,\n"
+    "rixs_incoming, rixs_step, rixs_points, rixs_loss, rixs_broadening, rixs_resolution.\n"
+    "Energies in eV. A short summary goes to standard error, progress to standard output.\n";
+
 ProgramTexts programTexts() {
   ProgramTexts t;
   t.name = "heron";
   t.helpWhen = HelpRequest::kHelpOption;
-  t.help = kUsage;
+  t.help = std::string(kUsage) + kHelpText;
   t.refusedTail = kUsage;
   t.tooLarge = "the determinant bases of this ion";
   return t;

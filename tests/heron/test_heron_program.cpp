@@ -356,10 +356,12 @@ TEST(HeronProgram, UsageOnRequestAndOnAWrongItemCount) {
   TempDir dir;
   std::string err, out;
   EXPECT_EQ(runHeron(dir.path, "--help", err, &out), 0);
-  EXPECT_EQ(out, "usage: heron ION.toml [OUTDIR]\n");
+  EXPECT_EQ(out.rfind("usage: heron ION.toml [OUTDIR]\n\nBuilds an ion", 0), 0u) << out;
+  EXPECT_NE(out.find("[spectrum] temperature, broadening, gaussian, shift"), std::string::npos) << out;
   EXPECT_EQ(err, "");
-  EXPECT_EQ(runHeron(dir.path, "-h", err, &out), 0);
-  EXPECT_EQ(out, "usage: heron ION.toml [OUTDIR]\n");
+  std::string shortOption;
+  EXPECT_EQ(runHeron(dir.path, "-h", err, &shortOption), 0);
+  EXPECT_EQ(shortOption, out);
   EXPECT_EQ(err, "");
   EXPECT_EQ(runHeron(dir.path, "", err, &out), 1);
   EXPECT_EQ(err, "heron: expected an ion description and at most an output folder, got 0 items\n"
