@@ -5,7 +5,8 @@
 //   spin-orbit) the L3 dichroism (D+ - D-) / (D+ + D-) is +1/4 and the L2 one
 //   -1/2, the hand-worked values for one 3d hole of spin up; L3 : L2 = 2 : 1; the
 //   dichroism summed over both edges vanishes, as the orbital sum rule asks of an
-//   ion with no orbital moment;
+//   ion with no orbital moment, and so it does for Mn2+ 6S, where the final
+//   multiplets mix L3 and L2;
 // - the field in tesla: the same matrix as the equivalent zeeman in eV, and the
 //   same levels whatever its direction in the xz plane;
 // - the Slater-integral scale, per ion, per configuration and per integral.
@@ -141,6 +142,33 @@ exchange = 0.05
   EXPECT_NEAR((plus[1] - minus[1]) / (plus[1] + minus[1]), -0.5, 1e-9);
   EXPECT_NEAR((plus[0] + minus[0]) / (plus[1] + minus[1]), 2.0, 1e-9);
   EXPECT_NEAR((plus[0] - minus[0]) + (plus[1] - minus[1]), 0.0, 1e-9 * (plus[0] + minus[0]));
+}
+
+// The orbital sum rule: the dichroism summed over L3 and L2 is proportional to
+// <Lz> of the initial state, zero for Mn2+ 6S (no 3d spin-orbit), whatever the
+// multiplets of the final states.
+TEST(LightAndField, OrbitalSumRuleOfASpinOnlyIon) {
+  const TempDir dir("light_");
+  const std::string out = buildIon(dir, R"toml(element = "Mn"
+active = ["2p", "3d"]
+slater_scale = 0.8
+[initial]
+configuration = "[Ar] 3d5"
+[initial.parameters]
+"zeta(3d)" = 0.0
+[final]
+configuration = "[Ar] 2p5 3d6"
+[field]
+exchange = 0.05
+)toml");
+  // Summed over every final state, the strength is |D v|^2 (closure).
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> ground(hamiltonian(out, "initial"));
+  ASSERT_GT(ground.eigenvalues()(1) - ground.eigenvalues()(0), 1e-3);  // one state: Sz = -5/2
+  const Eigen::VectorXd v = ground.eigenvectors().col(0);
+  const double plus = (dense(out + "/dipoliPlus.dat") * v).squaredNorm();
+  const double minus = (dense(out + "/dipoliMinus.dat") * v).squaredNorm();
+  EXPECT_NEAR((plus - minus) / (plus + minus), 0.0, 1e-10);
+  EXPECT_GT(plus + minus, 0.0);
 }
 
 TEST(LightAndField, FieldInTeslaIsTheZeemanTermInAnyDirection) {
