@@ -158,8 +158,14 @@ ConfigurationInput readConfiguration(const Reader& r, const toml::table& root, c
     for (const auto& [key, node] : *p) {
       const std::string name(key.str());
       const std::string where = which + ".parameters.\"" + name + "\"";
-      if (std::find(known.begin(), known.end(), name) == known.end())
-        r.fail(where, "this ion has no parameter of that name in its " + which + " configuration");
+      if (std::find(known.begin(), known.end(), name) == known.end()) {
+        const std::string nearest = nearestName(name, known);
+        std::string list;
+        for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
+        r.fail(where, "this ion has no parameter of that name in its " + which + " configuration" +
+                          (nearest.empty() ? std::string() : " (did you mean \"" + nearest + "\"?)") +
+                          "; its parameters are " + list);
+      }
       c.given[name] = r.finite(node, where, " (eV)");
     }
   }
