@@ -81,8 +81,9 @@ void checkOutputs(const std::string& outdir, const std::vector<HamiltonianTerm>&
 // The incoming energies of the map. Given: the range (photon energies as shown,
 // so less the shift) and the step or the point count. By default the main edge
 // (L3, M5, ...): the transitions from the lowest one up to the highest less the
-// spin-orbit splitting (l + 1/2) zeta of the core hole, padded by two half
-// widths, in steps of half the half width (at most 60 points).
+// spin-orbit splitting (l + 1/2) zeta of the core hole, but at most half that
+// splitting above the lowest, padded by two half widths, in steps of half the
+// half width (at most 60 points).
 void setRixsIncoming(const IonDescription& ion, const RadialParameters& final, double lowest, double highest,
                      SpectrumWindow& window) {
   const SpectrumSettings& s = ion.spectrum;
@@ -99,7 +100,12 @@ void setRixsIncoming(const IonDescription& ion, const RadialParameters& final, d
         splitting = (ion.active.subshells[k].l + 0.5) * final.values.at(zeta).used;
     }
     const double half = toFileUnits(s.broadening);
-    const double top = std::max(lowest, highest - toFileUnits(splitting));
+    // The final configuration's states reach further than the lines of the
+    // spectrum (far more so in an f shell): the edge is taken no wider than half
+    // the splitting.
+    const double top = splitting > 0.0 ? std::max(lowest, std::min(highest - toFileUnits(splitting),
+                                                                    lowest + 0.5 * toFileUnits(splitting)))
+                                       : highest;
     window.rixsFirst = lowest - 2.0 * half;
     window.rixsLast = top + 2.0 * half;
     if (!s.hasRixsPoints)
