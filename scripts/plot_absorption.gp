@@ -29,9 +29,17 @@ set grid
 set autoscale xfix
 set lmargin 10
 set rmargin 22
-polarisations = "D+ Dz D- Dx Dy"
-plot for [p in polarisations] (has(p) ? infile : NaN) using 'energy_eV':p with lines lw 1.5 title p, \
-     (has("isotropic") ? infile : NaN) using 'energy_eV':'isotropic' with lines lw 3 lc rgb 'black' title 'isotropic'
+# One curve per column the file has.
+curves = ''
+do for [p in "D+ Dz D- Dx Dy"] {
+  if (has(p)) { curves = curves . sprintf("'%s' using 'energy_eV':'%s' with lines lw 1.5 title '%s', ", infile, p, p) }
+}
+if (has("isotropic")) {
+  curves = curves . sprintf("'%s' using 'energy_eV':'isotropic' with lines lw 3 lc rgb 'black' title 'isotropic'", infile)
+} else {
+  curves = curves . 'NaN notitle'
+}
+eval 'plot ' . curves
 if (dichroism) {
   set title ''
   set ylabel 'D+ - D- (arb. units)'
