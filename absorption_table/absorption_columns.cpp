@@ -78,9 +78,12 @@ std::vector<NamedColumn> absorptionColumns(const OspreyResult* circular, const O
   return table;
 }
 
-std::string tableText(const std::vector<NamedColumn>& columns, const std::string& title) {
+std::string tableText(const std::vector<NamedColumn>& columns, const std::string& title, const TableRequest& request) {
   std::string text;
   if (!title.empty()) text += "# " + title + "\n";
+  char settings[160];
+  std::snprintf(settings, sizeof settings, "# shift %.15g eV, Gaussian FWHM %.15g eV\n", request.shift, request.gaussian);
+  text += settings;
   for (std::size_t c = 0; c < columns.size(); ++c) text += (c ? " " : "") + columns[c].name;
   text += "\n";
   char buffer[40];

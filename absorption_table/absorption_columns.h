@@ -46,10 +46,10 @@ struct TableRequest {
 std::vector<NamedColumn> absorptionColumns(const OspreyResult* circular, const OspreyResult* linear,
                                            const TableRequest& request);
 
-// The table as text: "# <title>" when the title is not empty, a line of the
-// column names, then one line per energy (energy with 10 decimals, intensities
+// The table as text: "# <title>" when the title is not empty, "# shift <s> eV,
+// Gaussian FWHM <w> eV" (the request's), a line of the column names, then one line per energy (energy with 10 decimals, intensities
 // with 17 significant digits, so that sums of columns can be checked to
 // rounding). Cost O(table).
-std::string tableText(const std::vector<NamedColumn>& columns, const std::string& title);
+std::string tableText(const std::vector<NamedColumn>& columns, const std::string& title, const TableRequest& request);
 
 }  // namespace absorption_table

@@ -17,7 +17,7 @@ void run(const absorption_table::CommandLine& line) {
   const auto columns = absorptionColumns(line.circular.empty() ? nullptr : &circular,
                                          line.linear.empty() ? nullptr : &linear, line.request);
   WholeFile out(line.output, "output file");
-  out.write(tableText(columns, line.title));
+  out.write(tableText(columns, line.title, line.request));
   out.commit();
 }
 

@@ -91,6 +91,10 @@ void writeRunScript(ResultSet& out, const std::string& outdir, const IonDescript
     << "# and their sum in rixs_map_<channel>.dat (rixs_maps). Energies on the command lines are\n"
     << "# in Hartree-based file units (eV / " << number(kFileUnitInEV) << ").\n"
     << "# Programs' progress messages go to standard output, the short summary to standard error.\n"
+    << "# Temperature " << shortNumber(spectrum.temperature) << " K; exchange " << shortNumber(ion.exchange)
+    << " eV along z; Zeeman mu_B B = (" << shortNumber(ion.zeemanX) << ", 0, " << shortNumber(ion.zeeman)
+    << ") eV, B = (" << shortNumber(ion.zeemanX / kBohrMagnetonEVPerTesla) << ", 0, "
+    << shortNumber(ion.zeeman / kBohrMagnetonEVPerTesla) << ") T.\n"
     << "set -euo pipefail\n"
     << "# Idle OpenMP threads sleep through the serial phases (reading, composing) instead of\n"
     << "# spinning on the core the working thread needs; a policy set by the user stays.\n"

@@ -46,7 +46,7 @@ void writeResult(const std::string& path, const double (&weights)[3]) {
 }
 
 struct Table {
-  std::string title;
+  std::string title, settings;
   std::vector<std::string> names;
   std::vector<std::vector<double>> rows;
   int column(const std::string& name) const {
@@ -66,10 +66,12 @@ Table readTable(const std::string& path) {
   Table t;
   std::string line;
   std::getline(in, line);
-  if (line.rfind("# ", 0) == 0) {
+  if (line.rfind("# shift", 0) != 0) {
     t.title = line.substr(2);
     std::getline(in, line);
   }
+  t.settings = line;
+  std::getline(in, line);
   std::istringstream names(line);
   for (std::string n; names >> n;) t.names.push_back(n);
   while (std::getline(in, line)) {
@@ -89,6 +91,7 @@ TEST(AbsorptionTable, NamedColumnsShiftedAndBroadened) {
                               "--title 'Ni2+ test' table.dat"), 0) << readFile(dir / "err.txt");
   const Table t = readTable(dir / "table.dat");
   EXPECT_EQ(t.title, "Ni2+ test");
+  EXPECT_EQ(t.settings, "# shift -2.5 eV, Gaussian FWHM 0.4 eV");
   EXPECT_EQ(t.names, (std::vector<std::string>{"energy_eV", "D+", "Dz", "D-", "Dx", "Dy", "isotropic", "XMCD"}));
   ASSERT_EQ(t.rows.size(), 4001u);
   EXPECT_NEAR(t.rows[0][0], 837.5, 1e-9);
@@ -134,6 +137,7 @@ TEST(AbsorptionTable, LinearAloneAndWithoutIsotropic) {
   ASSERT_EQ(runIn(dir.path(), "--linear linear.dat t1.dat"), 0);
   const Table t = readTable(dir / "t1.dat");
   EXPECT_EQ(t.title, "");
+  EXPECT_EQ(t.settings, "# shift 0 eV, Gaussian FWHM 0 eV");
   EXPECT_EQ(t.names, (std::vector<std::string>{"energy_eV", "Dx", "Dy", "Dz", "isotropic"}));
   EXPECT_NEAR(t.rows[1500][4], (t.rows[1500][1] + t.rows[1500][2] + t.rows[1500][3]) / 3.0, 1e-14 * t.rows[1500][3]);
   ASSERT_EQ(runIn(dir.path(), "--no-isotropic --linear linear.dat t2.dat"), 0);
