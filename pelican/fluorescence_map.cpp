@@ -50,9 +50,7 @@ void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s, std::ostrea
   const std::vector<AcceptedState> states = acceptedStates(s.eVal, line.temp);
   if (states.empty()) return;
 
-  const size_t n1 = static_cast<size_t>(s.Hex.dim);
   const size_t n2 = static_cast<size_t>(s.Hbase2.dim);
-  IntermediateVectors intermediate{std::vector<double>(n1), std::vector<double>(n1), std::vector<double>(n1)};
   EmissionStartVectors starts[2];  // [absorption slot]
   for (EmissionStartVectors& p : starts)
     for (int b = 0; b < 2; ++b) {
@@ -61,42 +59,52 @@ void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s, std::ostrea
     }
   std::vector<double> scratch(n2);
 
+  std::vector<double> energies(static_cast<size_t>(line.npi));
+  for (int ne = 0; ne < line.npi; ++ne) energies[static_cast<size_t>(ne)] = energiagriglia(ne, line.npi, line.ei1, line.ei2);
+  const Absorption absorption{s.absorptionDipoles, s.Hex, s.intermediateBroadening, line.nit, line.tole};
+  IntermediateStates intermediate(absorption, states, s.eVal, s.eVect, energies);
+
   // The final-state chains, on Hbase2 shifted below zero once per run.
   ChainSpectrum finalChains(s.Hbase2);
-  const Absorption absorption{s.absorptionDipoles, s.Hex, s.intermediateBroadening, line.nit, line.tole};
   const Emission emission{finalChains, s.finalBroadening, line.e1, line.e2, line.np};
   std::vector<double> Res(line.np);
   std::vector<double> average[4];
   UnconvergedSolves unconvergedSolves;
   ProgressMeter progress("pelican", "incoming energies", line.npi, err);
 
-  for (int ne = 0; ne < line.npi; ++ne) {
-    const double ene = energiagriglia(ne, line.npi, line.ei1, line.ei2);
-    for (std::vector<double>& m : average) m.assign(line.np, 0.0);
-    for (const AcceptedState& state : states) {
-      const double enebase = s.eVal(state.k, 0);
-      const double* eigenvector = &s.eVect(0, state.k);
-      // Both absorption steps first, then the eight chains of their start vectors
-      // in one walk (one pass over the matrix per step); the spectra, which
-      // print, follow.
-      for (int a = 0; a < 2; ++a) {
-        unconvergedSolves.record(
-            statointermedio(absorption, kAbsorptionPolarisations[a], eigenvector, enebase, ene, intermediate, out),
-            line.tole);
-        vettoriemissione(s.emissionDipoles, intermediate, starts[a], scratch);
+  for (int first = 0; first < line.npi; first += intermediate.batch()) {
+    const int count = std::min(intermediate.batch(), line.npi - first);
+    intermediate.statointermedio(first, count);
+    for (int j = 0; j < count; ++j) {
+      const double ene = energies[static_cast<size_t>(first + j)];
+      for (std::vector<double>& m : average) m.assign(line.np, 0.0);
+      for (size_t i = 0; i < states.size(); ++i) {
+        const int slot = static_cast<int>(i);
+        const double enebase = s.eVal(states[i].k, 0);
+        // The emission start vectors of both absorption polarisations, then their
+        // eight chains in one walk (one pass over the matrix per step); the
+        // spectra, which print, follow.
+        for (int a = 0; a < 2; ++a) {
+          out << " pol " << kAbsorptionPolarisations[a] << "\n";
+          out << " ene " << ene << "\n";
+          out << " ene OK " << ene << "\n";
+          unconvergedSolves.record(intermediate.residual(slot, a, j), line.tole);
+          vettoriemissione(s.emissionDipoles, intermediate.psiRe(slot, a, j), intermediate.psiIm(slot, a, j),
+                           starts[a], scratch);
+        }
+        const EmissionChains chains = walkEmissionChains(emission, starts);
+        for (int c = 0; c < 4; ++c) {
+          const auto& [absorptionPol, emissionPol] = kFluorescencePairs[c];
+          spettroemissione(emission, chains, absorptionPol / 2, emissionPol, enebase, ene, Res.data(), out);
+          for (int m = 0; m < line.np; ++m) average[c][m] += states[i].weight * Res[m];
+        }
       }
-      const EmissionChains chains = walkEmissionChains(emission, starts);
       for (int c = 0; c < 4; ++c) {
         const auto& [absorptionPol, emissionPol] = kFluorescencePairs[c];
-        spettroemissione(emission, chains, absorptionPol / 2, emissionPol, enebase, ene, Res.data(), out);
-        for (int m = 0; m < line.np; ++m) average[c][m] += state.weight * Res[m];
+        writeFluorescence(absorptionPol, emissionPol, ene, line.e1, line.e2, line.np, average[c].data());
       }
+      progress.advance(first + j + 1);
     }
-    for (int c = 0; c < 4; ++c) {
-      const auto& [absorptionPol, emissionPol] = kFluorescencePairs[c];
-      writeFluorescence(absorptionPol, emissionPol, ene, line.e1, line.e2, line.np, average[c].data());
-    }
-    progress.advance(ne + 1);
   }
   unconvergedSolves.warn(line.nit, line.tole, out, err);
 }

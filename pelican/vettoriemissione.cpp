@@ -10,13 +10,13 @@ namespace pelican {
 namespace {
 
 // out = B in, with out cleared first.
-void multiplyInto(Sparsa3A& B, const std::vector<double>& in, std::vector<double>& out) {
+void multiplyInto(Sparsa3A& B, const double* in, std::vector<double>& out) {
   std::fill(out.begin(), out.end(), 0.0);
-  B.Moltiplica(out.data(), in.data());
+  B.Moltiplica(out.data(), in);
 }
 
 // out = (B2 + B0) in / sqrt(2).
-void inPlaneCombination(Sparsa3A* emissionDipoles, const std::vector<double>& in, std::vector<double>& out,
+void inPlaneCombination(Sparsa3A* emissionDipoles, const double* in, std::vector<double>& out,
                        std::vector<double>& scratch) {
   const int n = static_cast<int>(out.size());
   multiplyInto(emissionDipoles[2], in, out);
@@ -27,12 +27,12 @@ void inPlaneCombination(Sparsa3A* emissionDipoles, const std::vector<double>& in
 
 }  // namespace
 
-void vettoriemissione(Sparsa3A* emissionDipoles, const IntermediateVectors& v, EmissionStartVectors& starts,
-                      std::vector<double>& scratch) {
-  inPlaneCombination(emissionDipoles, v.psiRe, starts.fromRe[0], scratch);
-  inPlaneCombination(emissionDipoles, v.psiIm, starts.fromIm[0], scratch);
-  multiplyInto(emissionDipoles[1], v.psiRe, starts.fromRe[1]);
-  multiplyInto(emissionDipoles[1], v.psiIm, starts.fromIm[1]);
+void vettoriemissione(Sparsa3A* emissionDipoles, const double* psiRe, const double* psiIm,
+                      EmissionStartVectors& starts, std::vector<double>& scratch) {
+  inPlaneCombination(emissionDipoles, psiRe, starts.fromRe[0], scratch);
+  inPlaneCombination(emissionDipoles, psiIm, starts.fromIm[0], scratch);
+  multiplyInto(emissionDipoles[1], psiRe, starts.fromRe[1]);
+  multiplyInto(emissionDipoles[1], psiIm, starts.fromIm[1]);
 }
 
 }  // namespace pelican

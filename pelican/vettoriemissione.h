@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "sparse/Sparsa3A.h"
-#include "pelican/statointermedio.h"
 
 namespace pelican {
 
@@ -18,12 +17,12 @@ struct EmissionStartVectors {
   std::vector<double> fromIm[2];  // [emission polarisation]: from the imaginary part
 };
 
-// Fills `starts` from the intermediate state `v`. Requires the three transposed
-// emission dipoles (Hbase2.dim rows, Hex.dim columns), every vector of `starts`
-// of Hbase2.dim doubles, and `scratch`, work space of Hbase2.dim doubles whose
-// content is overwritten. Prints nothing, throws nothing. Cost: six sparse
-// products and O(Hbase2.dim).
-void vettoriemissione(Sparsa3A* emissionDipoles, const IntermediateVectors& v, EmissionStartVectors& starts,
-                      std::vector<double>& scratch);
+// Fills `starts` from the intermediate state psiRe + i psiIm (Hex.dim doubles
+// each). Requires the three transposed emission dipoles (Hbase2.dim rows, Hex.dim
+// columns), every vector of `starts` of Hbase2.dim doubles, and `scratch`, work
+// space of Hbase2.dim doubles whose content is overwritten. Prints nothing,
+// throws nothing. Cost: six sparse products and O(Hbase2.dim).
+void vettoriemissione(Sparsa3A* emissionDipoles, const double* psiRe, const double* psiIm,
+                      EmissionStartVectors& starts, std::vector<double>& scratch);
 
 }  // namespace pelican

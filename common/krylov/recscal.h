@@ -6,7 +6,13 @@
 // Requires: alpha and beta of at least n entries (beta[n-1] is never read).
 // Returns: the intensity, positive for wi > 0; NaN for n <= 0.
 // Throws: nothing.
-// Cost: n complex divisions, no allocation.
+// Cost: n divisions, no allocation. recscalPoints evaluates many energies, eight
+//   at a time, so that their independent divisions overlap in the processor
+//   (several times the throughput of one energy after another).
 #pragma once
 
 double recscal(const double* alpha, const double* beta, int n, double wr, double wi);
+
+// out[p] = recscal(alpha, beta, n, wr[p], wi[p]) for p < count (to rounding).
+void recscalPoints(const double* alpha, const double* beta, int n, const double* wr, const double* wi, int count,
+                   double* out);

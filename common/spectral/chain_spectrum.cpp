@@ -17,3 +17,8 @@ void ChainSpectrum::walk(int count, const double* const* starts) { steps_.walkBl
 double ChainSpectrum::at(int c, double energy, double width) const {
   return recscal(steps_.chainAlpha(c), steps_.chainBeta(c), kSteps, energy + shift_, width);
 }
+
+void ChainSpectrum::atPoints(int c, int np) const {
+  recscalPoints(steps_.chainAlpha(c), steps_.chainBeta(c), kSteps, energies_.data(), widths_.data(), np,
+                values_.data());
+}

@@ -13,6 +13,8 @@
 // spectrum means nothing: callers weight every chain by |v|^2.
 #pragma once
 
+#include <vector>
+
 #include "krylov/LanczosSteps.h"
 #include "spectral/Linear_Interpolation.h"
 #include "spectral/energiagriglia.h"
@@ -55,22 +57,33 @@ public:
 
   // The spectrum of chain c over a grid: for m = 0 .. grid.points-1, with
   // p = pointAt(grid[m]) and width = broadening(p.broadeningAt), calls
-  //   visit(m, grid[m], width, at(c, p.energy, width)).
-  // pointAt maps a grid value to a ChainPoint. Cost per point: one table look-up
-  // and one continued fraction.
+  //   visit(m, grid[m], width, at(c, p.energy, width))
+  // in increasing m (the values to rounding: the continued fractions of all
+  // points are evaluated first, eight at a time). pointAt maps a grid value to a
+  // ChainPoint. Cost per point: one table look-up and one continued fraction;
+  // three scratch arrays of grid.points doubles, kept for the next call.
   template <class PointAt, class Visit>
   void overGrid(int c, const EnergyGrid& grid, const Linear_Interpolation<double, double>& broadening,
                 PointAt pointAt, Visit visit) const {
-    for (int m = 0; m < grid.points; ++m) {
-      const double g = grid[m];
-      const ChainPoint p = pointAt(g);
-      const double width = broadening(p.broadeningAt);
-      visit(m, g, width, at(c, p.energy, width));
+    const std::size_t np = static_cast<std::size_t>(grid.points > 0 ? grid.points : 0);
+    energies_.resize(np);
+    widths_.resize(np);
+    values_.resize(np);
+    for (std::size_t m = 0; m < np; ++m) {
+      const ChainPoint p = pointAt(grid[static_cast<int>(m)]);
+      energies_[m] = p.energy + shift_;
+      widths_[m] = broadening(p.broadeningAt);
     }
+    atPoints(c, static_cast<int>(np));
+    for (std::size_t m = 0; m < np; ++m) visit(static_cast<int>(m), grid[static_cast<int>(m)], widths_[m], values_[m]);
   }
 
 private:
+  // values_[m] = spectrum of chain c at energies_[m] (already shifted), widths_[m], m < np.
+  void atPoints(int c, int np) const;
+
   Sparsa3A shifted_;  // H - G, a view on H
   double shift_;      // -G
   LanczosSteps steps_;
+  mutable std::vector<double> energies_, widths_, values_;  // overGrid's scratch
 };
