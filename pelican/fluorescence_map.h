@@ -2,12 +2,14 @@
 // points), the thermally averaged emitted spectra of the four polarisation pairs
 // (absorption D+ or D-, emission (D- + D+)/sqrt2 or Dz), written as four files.
 //
-// For each incoming energy and accepted initial state k (spectral/thermal.h,
-// acceptedStates; weight w_k): the intermediate states of absorption
-// polarisations 0 and 2, each followed by its emission start vectors, then the
-// eight Lanczos chains of those start vectors walked together, then the spectra
-// of the pairs (0,0), (0,1), (2,0), (2,1), each added with w_k. The four files of
-// an energy are written after its last accepted state.
+// The intermediate states of every accepted initial state k (spectral/thermal.h,
+// acceptedStates; weight w_k), absorption polarisations 0 and 2 and incoming
+// energy come from one Lanczos chain per state and polarisation
+// (pelican/statointermedio.h), solved in batches of energies. For each incoming
+// energy and state: the emission start vectors of both polarisations, the eight
+// Lanczos chains of those start vectors walked together, then the spectra of the
+// pairs (0,0), (0,1), (2,0), (2,1), each added with w_k. The four files of an
+// energy are written after its last accepted state.
 #pragma once
 
 #include <iostream>
@@ -24,11 +26,15 @@ namespace pelican {
 // Nothing is written when no state is accepted. Throws InputError naming a file
 // that cannot be written or an intensity that is not finite (the files of earlier
 // energies stay), std::bad_alloc when memory runs out.
-// Memory: the work vectors (3 of Hex.dim, 9 of Hbase2.dim) and one Lanczos engine
-// (24 vectors of Hbase2.dim, and the interleaved copy of eight more in the
-// product); the shifted operators are views. Cost per energy and state: two CG
-// solves and eight 250-step chains on Hbase2 in one walk (one pass over the
-// matrix per step for all eight), and 8 np continued fractions.
+// Memory: the intermediate states of one batch of energies (at most
+// IntermediateStates::kBatchBytes, one energy at least), the kept Lanczos levels
+// of the intermediate chains (at most 34 vectors of Hex.dim per chain), 9 vectors
+// of Hbase2.dim and one Lanczos engine (24 vectors of Hbase2.dim, and the
+// interleaved copy of eight more in the product); the shifted operators are
+// views. Cost: the intermediate chains twice (once to find their length, once per
+// batch to sum the states) plus two products per state for its residual; per
+// energy and state, eight 250-step chains on Hbase2 in one walk (one pass over
+// the matrix per step for all eight) and 8 np continued fractions.
 void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s, std::ostream& out = std::cout,
                           std::ostream& err = std::cerr);
 

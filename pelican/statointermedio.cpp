@@ -35,7 +35,7 @@ double resolventByConjugateGradients(const Absorption& a, const double* b, doubl
 
 IntermediateStates::IntermediateStates(const Absorption& a, const std::vector<AcceptedState>& states,
                                        const uMatrix<double>& eVal, const uMatrix<double>& eVect,
-                                       const std::vector<double>& energies)
+                                       const std::vector<double>& energies, double batchBytes)
     : a_(a), states_(states), eVal_(eVal), eVect_(eVect), energies_(energies), n_(a.Hex.dim) {
   const int npi = static_cast<int>(energies_.size());
   const int nStates = static_cast<int>(states_.size());
@@ -63,7 +63,7 @@ IntermediateStates::IntermediateStates(const Absorption& a, const std::vector<Ac
   }
 
   const double perEnergy = 2.0 * std::max(nStates, 1) * (16.0 * double(n_) + 16.0 * longest);
-  batch_ = static_cast<int>(std::clamp(kBatchBytes / perEnergy, 1.0, double(std::max(npi, 1))));
+  batch_ = static_cast<int>(std::clamp(batchBytes / perEnergy, 1.0, double(std::max(npi, 1))));
   psi_.resize(std::size_t(nStates) * 2 * std::size_t(batch_) * 2 * std::size_t(n_));
   residuals_.resize(std::size_t(nStates) * 2 * std::size_t(batch_));
   outcomes_.resize(std::size_t(ShiftedLanczos::kMaxSystems) * std::size_t(batch_));
@@ -106,6 +106,7 @@ void IntermediateStates::statointermedio(int first, int count) {
         const int s = s0 + c / 2, p = c % 2;
         double r = outcomes_[std::size_t(c) * count + std::size_t(j)].residual;
         if (!(r <= a_.tole)) {
+          ++fallbacks_;
           double* re = column(s, p, j);
           r = resolventByConjugateGradients(a_, b[c], eVal_(states_[std::size_t(s)].k, 0),
                                             energies_[std::size_t(first + j)], re, re + n_);

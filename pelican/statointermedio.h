@@ -59,15 +59,17 @@ public:
 
   // Walks the chains of every state and polarisation for the incoming energies
   // `energies` (npi of them): Lanczos steps up to min(2 nit, kMostSteps), the
-  // products one solve of nit iterations may make. Requires the ground pairs
+  // products one solve of nit iterations may make. A batch takes at most
+  // batchBytes. Requires the ground pairs
   // (eVal, eVect) the states index, absorption dipoles of Hex.dim rows. `a`,
   // `eVal`, `eVect` and `states` must outlive this object. Prints nothing;
   // throws only std::bad_alloc. Cost: the walk (one pass over Hex per step for
   // up to eight chains); memory 3 Hex.dim doubles per chain while it walks.
   IntermediateStates(const Absorption& a, const std::vector<AcceptedState>& states, const uMatrix<double>& eVal,
-                     const uMatrix<double>& eVect, const std::vector<double>& energies);
+                     const uMatrix<double>& eVect, const std::vector<double>& energies,
+                     double batchBytes = kBatchBytes);
 
-  // Energies per batch: as many as kBatchBytes holds (2 states x 2 polarisations
+  // Energies per batch: as many as batchBytes holds (2 states x 2 polarisations
   // x (2 Hex.dim doubles + the chains' coefficients) each), at least 1, at most npi.
   int batch() const { return batch_; }
 
@@ -84,6 +86,10 @@ public:
   const double* psiRe(int s, int p, int j) const { return column(s, p, j); }
   const double* psiIm(int s, int p, int j) const { return column(s, p, j) + n_; }
   double residual(int s, int p, int j) const { return residuals_[index(s, p, j)]; }
+
+  // Solutions solved again by conjugate gradients so far (their shared chain's
+  // residual was above tol).
+  long fallbacks() const { return fallbacks_; }
 
 private:
   std::size_t index(int s, int p, int j) const { return (std::size_t(s) * 2 + std::size_t(p)) * batch_ + std::size_t(j); }
@@ -103,6 +109,7 @@ private:
   std::vector<std::unique_ptr<ShiftedLanczos>> groups_;  // chains 2s + p of four states each
   std::vector<double> rhs_;                              // D v_k of one group, 8 Hex.dim doubles
   int batch_ = 1;
+  long fallbacks_ = 0;
   std::vector<double> psi_;  // per state, polarisation and energy of the batch: Re psi, then Im psi
   std::vector<double> residuals_;
   std::vector<ShiftedOutcome> outcomes_;

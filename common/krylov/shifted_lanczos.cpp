@@ -6,6 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "linalg/realloc_array.h"
+
 namespace {
 
 using Complex = std::complex<double>;
@@ -130,7 +132,8 @@ void ShiftedLanczos::walk(int systems, const double* const* b, const Complex* sh
   const long n = n_;
   const std::size_t nc = std::size_t(systems), total = nc * std::size_t(count);
   chains_.assign(nc, Chain());
-  work_.resize(3 * nc * std::size_t(n));
+  ReallocArray<double> work;
+  work.resize(3 * nc * std::size_t(n));
   std::vector<double*> u(nc), uPrev(nc), w(nc);
   std::vector<double> s(nc), sPrev(nc, 0.0), betaPrev(nc, 0.0), scale(nc, 0.0), dots(nc), factors(nc);
   std::vector<Complex> d(total), g(total, 1.0);
@@ -143,7 +146,7 @@ void ShiftedLanczos::walk(int systems, const double* const* b, const Complex* sh
     chain.alpha.assign(std::size_t(maxSteps_), 0.0);
     chain.beta.assign(std::size_t(maxSteps_), 0.0);
     chain.bNorm = std::sqrt(dot(b[c], b[c], n));
-    u[c] = work_.data() + 3 * c * std::size_t(n);
+    u[c] = work.data() + 3 * c * std::size_t(n);
     uPrev[c] = u[c] + n;
     w[c] = uPrev[c] + n;
     for (int j = 0; j < count; ++j) open[c * std::size_t(count) + std::size_t(j)] = j;
@@ -252,7 +255,8 @@ void ShiftedLanczos::solve(int systems, const double* const* b, const Complex* s
   const std::size_t nc = std::size_t(systems), cnt = std::size_t(count);
   int longest = 0;
   for (const Chain& chain : chains_) longest = std::max(longest, chain.steps);
-  work_.resize(nc * std::size_t(columns) * std::size_t(n));
+  ReallocArray<double> work;
+  work.resize(nc * std::size_t(columns) * std::size_t(n));
   yRe_.resize(nc * cnt * std::size_t(longest));
   yIm_.resize(yRe_.size());
   eliminated_.resize(std::size_t(longest));
@@ -284,7 +288,7 @@ void ShiftedLanczos::solve(int systems, const double* const* b, const Complex* s
     }
 
   // Per chain, columns 2 .. L+1 hold the levels k0 .. k0+L-1, columns 0 and 1 the two before.
-  const auto col = [&](std::size_t c, int j) { return work_.data() + (c * std::size_t(columns) + std::size_t(j)) * n; };
+  const auto col = [&](std::size_t c, int j) { return work.data() + (c * std::size_t(columns) + std::size_t(j)) * n; };
   const auto addKept = [&](int levels, int k0) {
     for (std::size_t c = 0; c < nc; ++c)
       if (mMax[c] > k0)
@@ -331,15 +335,15 @@ void ShiftedLanczos::solve(int systems, const double* const* b, const Complex* s
   if (kMax > 0) addKept(filled, k0);
   for (std::size_t c = 0; c < nc; ++c)
     if (mMax[c] > 0)
-      checkResiduals(b[c], chains_[c].bNorm, shifts + c * cnt, count, x[c], ld, outcome + c * cnt,
+      checkResiduals(b[c], chains_[c].bNorm, shifts + c * cnt, count, x[c], ld, outcome + c * cnt, work.data(),
                      int(nc) * columns);
 }
 
 // outcome[j].residual = |b - (H - s_j) x_j| / |b|, up to four shifts (eight
-// vectors) per pass over H, the products landing in the first of the `columns`
-// kept columns.
+// vectors) per pass over H, the products landing in the scratch `columns`
+// (vectors of n doubles).
 void ShiftedLanczos::checkResiduals(const double* b, double bNorm, const Complex* shifts, int count, double* x,
-                                    long ld, ShiftedOutcome* outcome, int columns) {
+                                    long ld, ShiftedOutcome* outcome, double* scratch, int columns) {
   const long n = n_;
   const int group = std::min(4, columns / 2);
   double* out[8];
@@ -348,7 +352,7 @@ void ShiftedLanczos::checkResiduals(const double* b, double bNorm, const Complex
   for (int j0 = 0; j0 < count; j0 += group) {
     const int g = std::min(group, count - j0);
     for (int v = 0; v < 2 * g; ++v) {
-      out[v] = work_.data() + std::size_t(v) * n;
+      out[v] = scratch + std::size_t(v) * n;
       in[v] = x + std::size_t(2 * j0 + v) * ld;
     }
     H_.multiplyBlock(out, in, ones, 2 * g, nullptr);

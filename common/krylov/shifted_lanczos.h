@@ -24,6 +24,7 @@
 // Returns: solutions in the caller's arrays, and their outcome per shift.
 // Throws: std::invalid_argument for a bad argument (see each routine);
 //   std::bad_alloc (only before the loops over the chains).
+//   The work vectors of walk() and solve() are theirs alone, released on return.
 // Cost: walk() one pass over H with the live chains and one fused pass over
 //   three vectors per chain and step, plus O(shifts) per step; solve() the same
 //   products again up to the longest chain its shifts need, 4 n flops per level
@@ -37,7 +38,6 @@
 #include <complex>
 #include <vector>
 
-#include "linalg/realloc_array.h"
 #include "sparse/MatriceSparsa.h"
 
 // What a solve made of one shift's solution.
@@ -96,13 +96,12 @@ private:
   int levelsFor(const Chain& chain, std::complex<double> shift, double target, bool* converged) const;
   void coefficients(const Chain& chain, std::complex<double> shift, int m, double* yRe, double* yIm);
   void checkResiduals(const double* b, double bNorm, const std::complex<double>* shifts, int count, double* x,
-                      long ld, ShiftedOutcome* outcome, int columns);
+                      long ld, ShiftedOutcome* outcome, double* scratch, int columns);
 
   MatriceSparsa& H_;
   long n_;
   int maxSteps_;
   std::vector<Chain> chains_;
-  ReallocArray<double> work_;  // walk: three vectors per chain; solve: the kept levels
   std::vector<double> yRe_, yIm_;                 // solve: per shift, the coefficient of each level
   std::vector<std::complex<double>> eliminated_;  // solve: forward elimination of one shift
   std::vector<int> levels_;                       // solve: levels each shift combines

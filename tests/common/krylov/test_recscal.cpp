@@ -58,8 +58,18 @@ TEST(recscal, MatchesLorentziansOfTheTridiagonalMatrix) {
   for (int i = 0; i < n; i += 2) flipped[i] = -flipped[i];
   flipped[n - 1] = kNaN;
 
-  const double wi = 0.05;
+  // Single points, and the same points evaluated together (769 of them: the last
+  // group of eight is partly filled), with widths that change from point to point.
+  std::vector<double> wrs, wis;
   for (double wr = -5.0; wr <= 5.0; wr += 0.013) {
+    wrs.push_back(wr);
+    wis.push_back(0.05 + 0.02 * std::sin(wr));
+  }
+  ASSERT_NE(wrs.size() % 8, 0u);
+  std::vector<double> together(wrs.size());
+  recscalPoints(alpha.data(), beta.data(), n, wrs.data(), wis.data(), static_cast<int>(wrs.size()), together.data());
+  for (std::size_t p = 0; p < wrs.size(); ++p) {
+    const double wr = wrs[p], wi = wis[p];
     double expected = 0.0;
     for (int f = 0; f < n; ++f) {
       const double c = es.eigenvectors()(0, f);
@@ -67,6 +77,9 @@ TEST(recscal, MatchesLorentziansOfTheTridiagonalMatrix) {
       expected += c * c * wi / (d * d + wi * wi);
     }
     EXPECT_NEAR(recscal(alpha.data(), beta.data(), n, wr, wi), expected, 1e-11 * expected) << wr;
+    EXPECT_NEAR(together[p], expected, 1e-11 * expected) << wr;
     EXPECT_EQ(recscal(alpha.data(), flipped.data(), n, wr, wi), recscal(alpha.data(), beta.data(), n, wr, wi));
   }
+  recscalPoints(alpha.data(), beta.data(), 0, wrs.data(), wis.data(), 3, together.data());
+  for (int p = 0; p < 3; ++p) EXPECT_TRUE(std::isnan(together[std::size_t(p)]));
 }
