@@ -6,11 +6,13 @@
 // file is written then; the files of an earlier run stay as they were).
 #include <iostream>
 
+#include "driver/idle_threads.h"
 #include "driver/program_runner.h"
 #include "marlin/command_line.h"
 #include "marlin/marlin_run.h"
 
 int main(int argc, char** argv) {
+  sleepIdleThreads(argv);
   return runProgram(marlin::programTexts(), argc, argv,
                     [&] { marlin::run(marlin::readCommandLine(argc, argv), std::cout); });
 }
