@@ -17,6 +17,10 @@
 #include "heron/output/run_script.h"
 #include "heron/manybody/spectral_range.h"
 #include "heron/manybody/term_matrices.h"
+#include "heron/charge_transfer/charge_transfer_report.h"
+#include "heron/charge_transfer/charge_transfer_terms.h"
+#include "heron/charge_transfer/ground_state.h"
+#include "heron/atom/subshell_name.h"
 
 namespace {
 
@@ -27,6 +31,7 @@ struct Configuration {
   CentralFieldSolution solution;
   RadialParameters parameters;
   DeterminantBasis basis;
+  ChargeTransferSide chargeTransfer;
 };
 
 // Writes every term of one configuration into outdir/<dir>/, leaves their sum in
@@ -35,7 +40,8 @@ std::pair<double, double> writeTerms(ResultSet& out, const IonDescription& ion, 
                                      double averageEV, const std::vector<HamiltonianTerm>& terms,
                                      const std::string& dir, std::ostream& log, Sparsa3A& total) {
   std::filesystem::create_directories(dir);
-  const ConfigurationTerms context{ion, c.basis, c.parameters, averageEV};
+  const ConfigurationTerms context{ion, c.basis, c.parameters, averageEV,
+                                   ion.chargeTransfer.enabled ? &c.chargeTransfer : nullptr};
   Sparsa3A H;
   total.setShape(c.basis.size(), c.basis.size());
   for (const HamiltonianTerm& term : terms) {
@@ -45,6 +51,28 @@ std::pair<double, double> writeTerms(ResultSet& out, const IonDescription& ion, 
     log << " wrote " << dir << "/" << term.name << ".mtx (" << H.nnz() << " entries)\n";
   }
   return ritzExtremes(total);
+}
+
+// With frozen orbitals the final configuration takes the initial radial
+// functions: each atomic active subshell occupied on the final side must have one.
+void checkFrozenOrbitals(const IonDescription& ion, const CentralFieldSolution& initial) {
+  for (std::size_t s = 0; s < ion.active.subshells.size(); ++s) {
+    const ActiveSubshell& a = ion.active.subshells[s];
+    if (a.ligand) continue;
+    bool occupied = false;
+    for (const auto& c : ion.final.configurations) occupied = occupied || c[s] > 0;
+    bool present = false;
+    for (const RadialOrbital& o : initial.orbitals) present = present || (o.n == a.n && o.l == a.l);
+    if (occupied && !present)
+      throw InputError(ion.path + ": orbitals: \"frozen\" gives the final configuration the initial radial "
+                       "functions, but the initial configuration leaves " + subshellName(a.n, a.l) + " empty");
+  }
+}
+
+std::vector<int> determinantsPerConfiguration(const DeterminantBasis& basis) {
+  std::vector<int> count(basis.configurations, 0);
+  for (int k : basis.configurationOf) ++count[k];
+  return count;
 }
 
 // Refuses, before anything is written, an output folder that cannot hold the
@@ -121,32 +149,50 @@ void setRixsIncoming(const IonDescription& ion, const RadialParameters& final, d
 void buildIon(const IonDescription& ion, const std::string& outdir, const std::string& binDir, std::ostream& log,
               std::ostream& summary) {
   const TermSwitches switches{ion.hasCrystalField, ion.exchange != 0.0, ion.zeeman != 0.0 || ion.zeemanX != 0.0};
-  const auto terms = hamiltonianTerms(ion.active, ion.initial.activeOccupations, ion.final.activeOccupations, switches);
+  auto terms = hamiltonianTerms(ion.active, ion.initial.configurations, ion.final.configurations, switches);
+  for (HamiltonianTerm& t : chargeTransferTerms(ion)) terms.push_back(std::move(t));
   checkOutputs(outdir, terms);
   log << " " << ion.element << " (Z = " << ion.Z << "): " << ion.initial.text << " -> " << ion.final.text << "\n";
-  Configuration initial{ion.initial, solveConfiguration(ion, ion.initial), {}, {}};
-  Configuration final{ion.final, solveConfiguration(ion, ion.final), {}, {}};
+  Configuration initial{ion.initial, solveConfiguration(ion, ion.initial), {}, {}, {}};
+  Configuration final{ion.final, solveConfiguration(ion, ion.final), {}, {}, {}};
+  if (ion.frozenOrbitals) checkFrozenOrbitals(ion, initial.solution);
   initial.parameters = radialParameters(ion, ion.initial, initial.solution);
   final.parameters = radialParameters(ion, ion.final, final.solution);
   const ParameterValue edge = edgeValue(ion, initial.solution, final.solution);
   printParameters(log, {initial.parameters, initial.solution}, {final.parameters, final.solution}, edge);
 
-  initial.basis = buildDeterminantBasis(ion.active, ion.initial.activeOccupations);
-  final.basis = buildDeterminantBasis(ion.active, ion.final.activeOccupations);
+  initial.basis = buildDeterminantBasis(ion.active, ion.initial.configurations);
+  final.basis = buildDeterminantBasis(ion.active, ion.final.configurations);
   log << " determinants: initial " << initial.basis.size() << ", final " << final.basis.size() << "\n";
+  if (ion.chargeTransfer.enabled) {
+    initial.chargeTransfer = chargeTransferSide(ion, ion.initial);
+    final.chargeTransfer = chargeTransferSide(ion, ion.final);
+  }
 
 
   // Every file goes to a temporary file first; all are put in place at the end.
   ResultSet out;
   std::filesystem::create_directories(outdir);
   writeConfigurationFile(out, outdir + "/initial.json", ion.active, initial.basis, initial.solution);
-  writeConfigurationFile(out, outdir + "/final.json", ion.active, final.basis, final.solution);
+  writeConfigurationFile(out, outdir + "/final.json", ion.active, final.basis,
+                         ion.frozenOrbitals ? initial.solution : final.solution);
   Sparsa3A groundH, excitedH;
   const auto ground = writeTerms(out, ion, initial, 0.0, terms, outdir + "/initial", log, groundH);
   const auto excited = writeTerms(out, ion, final, edge.used, terms, outdir + "/final", log, excitedH);
 
+  nlohmann::json chargeTransferReport;
+  if (ion.chargeTransfer.enabled) {
+    std::vector<int> metalElectrons;
+    for (const auto& c : ion.initial.configurations) metalElectrons.push_back(c[ion.chargeTransfer.metalShell]);
+    const GroundStateMakeUp ground = groundStateMakeUp(groundH, initial.basis, metalElectrons);
+    const SideReport initialReport{ion.initial, initial.chargeTransfer, 0.0, determinantsPerConfiguration(initial.basis)};
+    const SideReport finalReport{ion.final, final.chargeTransfer, edge.used, determinantsPerConfiguration(final.basis)};
+    printChargeTransfer(log, ion, initialReport, finalReport, ground);
+    chargeTransferReport = chargeTransferJson(ion, initialReport, finalReport, ground);
+  }
   writeParametersJson(out, outdir + "/parameters.json", {initial.parameters, initial.solution},
-                      {final.parameters, final.solution}, edge);
+                      {final.parameters, final.solution}, edge,
+                      ion.chargeTransfer.enabled ? &chargeTransferReport : nullptr);
   writeBroadeningTables(out, outdir, ion);
   writeIngredientList(out, outdir, terms);
 

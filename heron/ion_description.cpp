@@ -17,6 +17,7 @@
 #include "heron/manybody/hamiltonian_terms.h"
 #include "heron/atom/subshell_name.h"
 #include "heron/radial/hartree_fock.h"
+#include "heron/charge_transfer/charge_transfer_reader.h"
 
 namespace {
 
@@ -152,16 +153,18 @@ ConfigurationInput readConfiguration(const Reader& r, const toml::table& root, c
       r.fail(which + ".configuration", "subshell " + subshellName(s.n, s.l) + " is open but not in the active list");
   }
 
-  std::vector<std::string> known = multipletParameterNames(active, c.activeOccupations);
-  if (which == "final") known.push_back("edge");
+  // Accepted: every parameter the configuration holds; named in a refusal: those that act.
+  std::vector<std::string> known = heldParameterNames(active, c.activeOccupations);
+  std::vector<std::string> acting = multipletParameterNames(active, c.activeOccupations);
+  if (which == "final") known.push_back("edge"), acting.push_back("edge");
   if (const toml::table* p = r.table(*t, "parameters", which + ".parameters", false)) {
     for (const auto& [key, node] : *p) {
       const std::string name(key.str());
       const std::string where = which + ".parameters.\"" + name + "\"";
       if (std::find(known.begin(), known.end(), name) == known.end()) {
-        const std::string nearest = nearestName(name, known);
+        const std::string nearest = nearestName(name, acting);
         std::string list;
-        for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
+        for (const std::string& k : acting) list += (list.empty() ? "" : ", ") + k;
         r.fail(where, "this ion has no parameter of that name in its " + which + " configuration" +
                           (nearest.empty() ? std::string() : " (did you mean \"" + nearest + "\"?)") +
                           "; its parameters are " + list);
@@ -446,7 +449,7 @@ IonDescription readIonDescription(const std::string& path) {
                      std::string(e.description()));
   }
   r.onlyKeys(root, "", {"title", "element", "active", "initial", "final", "crystal_field", "field", "spectrum",
-                        "radial", "relativistic", "slater_scale"});
+                        "radial", "relativistic", "slater_scale", "orbitals", "charge_transfer"});
 
   IonDescription ion;
   ion.path = path;
@@ -482,5 +485,11 @@ IonDescription readIonDescription(const std::string& path) {
   const double scale = root.contains("slater_scale") ? scaleFactor(r, *root.get("slater_scale"), "slater_scale") : 1.0;
   for (ConfigurationInput* c : {&ion.initial, &ion.final})
     if (!c->ownSlaterScale) c->slaterScale = scale;
+  if (root.contains("orbitals")) {
+    const std::string orbitals = r.text(root, "orbitals", "orbitals");
+    if (orbitals != "relaxed" && orbitals != "frozen") r.fail("orbitals", "must be \"relaxed\" or \"frozen\"");
+    ion.frozenOrbitals = orbitals == "frozen";
+  }
+  readChargeTransfer(root, ion);
   return ion;
 }

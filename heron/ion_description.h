@@ -30,6 +30,9 @@
 //                                   # spin-orbit constants by Blume-Watson
 //   radial = "hartree-fock-slater"  # the local-exchange central field, spin-orbit
 //                                   # constants from its potential
+//   orbitals = "frozen"             # the final configuration keeps the initial
+//                                   # one's radial functions (default "relaxed")
+// Optional table [charge_transfer] (heron/charge_transfer/charge_transfer_reader.h).
 //   relativistic = true             # mass-velocity and Darwin corrections in the
 //                                   # Hartree-Fock equations; default true from
 //                                   # Z = 21 on, false below (and with Hartree-Fock-Slater)
@@ -42,6 +45,7 @@
 #include "heron/atom/subshell.h"
 #include "heron/manybody/single_particle_operators.h"
 #include "heron/atom/spin_orbitals.h"
+#include "heron/charge_transfer/charge_transfer_input.h"
 
 struct ConfigurationInput {
   std::string text;                     // as written, e.g. "[Ar] 3d8"
@@ -51,6 +55,9 @@ struct ConfigurationInput {
   double slaterScale = 1.0;             // factor on the computed Slater integrals
   bool ownSlaterScale = false;          // slaterScale given for this configuration
   std::map<std::string, double> integralScale;  // per-integral factors replacing slaterScale
+  // The configurations of this side: the one written first, then those with
+  // ligand holes (occupations per active subshell, ligand shell included).
+  std::vector<std::vector<int>> configurations;
 };
 
 enum class RadialMethod { kHartreeFock, kHartreeFockSlater };
@@ -85,6 +92,7 @@ struct IonDescription {
   int Z = 0;
   RadialMethod radial = RadialMethod::kHartreeFock;
   bool relativistic = false;
+  bool frozenOrbitals = false;  // the final configuration keeps the initial radial functions
   SpinOrbitalSet active;  // the active subshells, canonical order
   ConfigurationInput initial, final;
   bool hasCrystalField = false;
@@ -94,6 +102,7 @@ struct IonDescription {
   double zeemanX = 0.0;       // eV, mu_B B along x
   std::string title;          // shown on the plots; empty: none given
   SpectrumSettings spectrum;
+  ChargeTransferInput chargeTransfer;
 };
 
 // The Bohr magneton in eV per tesla (CODATA 2018).

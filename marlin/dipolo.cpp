@@ -79,6 +79,7 @@ void dipolo(const asfhfs& atomoA, const asfhfs& atomoB, Sparsa3A& DipoliPlus, Sp
           const LIVELLO& A = da.getlevel(dep);
           const LIVELLO& B = db.getlevel(fin);
           const double R = radialDipoles(A.n, A.l, B.n, B.l);
+          if (R == 0.0) continue;  // a jump into or out of a ligand shell
           const double S = scalarefraduedetconduestatirimossi(da, db, corrispondenze, ricoprimento,
                                                               atomoA.num_orbitale, atomoB.num_orbitale, out);
           const double el = S * R * angularFactor(la, lb, ma, Dmz);

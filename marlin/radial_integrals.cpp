@@ -50,6 +50,11 @@ void calcolaintegrali(const asfhfs& atomoA, const asfhfs& atomoB, uMatrix<double
   std::vector<double> func(static_cast<std::size_t>(n));
   for (int k1 = 0; k1 < a.get_n_stati(); ++k1)
     for (int k2 = 0; k2 < b.get_n_stati(); ++k2) {
+      if (a.isLigand(k1) || b.isLigand(k2)) {
+        const bool sameShell = a.isLigand(k1) && b.isLigand(k2) && a.getN(k1) == b.getN(k2) && a.getL(k1) == b.getL(k2);
+        ricoprimento(k1, k2) = sameShell ? 1.0 : 0.0;
+        continue;
+      }
       const double* ya = a.getpsi()[k1];
       const double* yb = b.getpsi()[k2];
       for (int p = 0; p < n; ++p) func[p] = ya[p] * yb[p];
@@ -64,6 +69,10 @@ void calcoladipolo(const asfhfs& atomoA, const asfhfs& atomoB, int na, int la, i
   checkGrids(a, b, kDipoleMessages);
   const int k1 = atomoA.num_orbitale(na, la);
   const int k2 = atomoB.num_orbitale(nb, lb);
+  if (a.isLigand(k1) || b.isLigand(k2)) {
+    dipolo = 0.0;
+    return;
+  }
   const int n = a.get_n_grille();
   const double* x = a.getx();
   const double* ya = a.getpsi()[k1];

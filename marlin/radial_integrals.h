@@ -12,11 +12,12 @@
 #include "linalg/uMatrix.h"
 
 // ricoprimento(k1, k2) = integral of P_k1^A P_k2^B dr for every radial state k1 of
-// atomoA and k2 of atomoB (resized to nA x nB). Throws IncompatibleConfigurations
+// atomoA and k2 of atomoB (resized to nA x nB); where a ligand shell is involved,
+// 1 between the same ligand shell (n, l) of both and 0 otherwise. Throws IncompatibleConfigurations
 // before touching ricoprimento, and std::bad_alloc. Cost O(nA nB N) for N grid points.
 void calcolaintegrali(const asfhfs& atomoA, const asfhfs& atomoB, uMatrix<double>& ricoprimento);
 
-// dipolo = integral of P_(na,la)^A r P_(nb,lb)^B dr. An (n, l) outside either
+// dipolo = integral of P_(na,la)^A r P_(nb,lb)^B dr, 0 when either is a ligand shell. An (n, l) outside either
 // num_orbitale ends the run with the container's bounds error. Throws
 // IncompatibleConfigurations and std::bad_alloc. Cost O(N).
 void calcoladipolo(const asfhfs& atomoA, const asfhfs& atomoB, int na, int la, int nb, int lb,

@@ -2,7 +2,10 @@
 // radial functions P(r) = r R(r) of its radial states sampled on it.
 //
 // Radial state k has quantum numbers (getN(k), getL(k)); getpsi()[k] points to its
-// get_n_grille() samples, valid until the next setGridAndStates. The accessors
+// get_n_grille() samples, valid until the next setGridAndStates. A ligand shell
+// (isLigand(k)) is a state without samples: orbitals on the neighbouring atoms,
+// orthonormal among themselves and orthogonal to every atomic state, so its
+// overlaps are 1 with itself and 0 with anything else, never integrated. The accessors
 // are O(1) and check nothing: k must lie in 0 .. get_n_stati()-1. `trej` is the
 // one shared 3j table of the suite (momenta up to 4), built before main.
 #pragma once
@@ -19,7 +22,8 @@ public:
   struct RadialState {
     int n;
     int l;
-    std::vector<double> p;
+    std::vector<double> p;  // empty for a ligand shell
+    bool ligand = false;
   };
 
   // Replaces grid and states. Every state must have one sample per grid point
@@ -33,6 +37,8 @@ public:
   const double* const* getpsi() const { return psi.data(); }
   int getN(int k) const { return states[static_cast<std::size_t>(k)].n; }
   int getL(int k) const { return states[static_cast<std::size_t>(k)].l; }
+  bool isLigand(int k) const { return states[static_cast<std::size_t>(k)].ligand; }
+  bool hasLigands() const;
 
 private:
   std::vector<double> x;

@@ -56,29 +56,51 @@ std::vector<double> readGrid(const json& g, const ErrorReporter& s) {
   return x;
 }
 
-std::vector<Atomo_sferico::RadialState> readRadialStates(const json& r, std::size_t points,
-                                                      const ErrorReporter& s) {
+// The "kind" of radial entry k: false for an atomic state (no key, or "atomic"),
+// true for a ligand shell ("ligand"), which a file of version 1 cannot hold.
+bool readKind(const json& entry, const std::string& p, long long version, const ErrorReporter& s) {
+  const auto it = entry.find("kind");
+  if (it == entry.end()) return false;
+  if (!it->is_string()) s.fail(p + ".kind", "must be \"atomic\" or \"ligand\"");
+  const std::string kind = it->get<std::string>();
+  if (kind == "atomic") return false;
+  if (kind != "ligand") s.fail(p + ".kind", "unknown kind \"" + kind + "\" (must be \"atomic\" or \"ligand\")");
+  if (version < 2) s.fail(p + ".kind", "a ligand shell needs \"version\": 2");
+  return true;
+}
+
+std::vector<Atomo_sferico::RadialState> readRadialStates(const json& r, std::size_t points, long long version,
+                                                         const ErrorReporter& s) {
   if (!r.is_array()) s.fail("radial", "must be a list of radial states");
   std::vector<Atomo_sferico::RadialState> states;
   std::map<std::pair<int, int>, std::size_t> seen;
   for (std::size_t k = 0; k < r.size(); ++k) {
     const std::string p = elementPath("radial", k);
     if (!r[k].is_object()) s.fail(p, "must be an object with n, l and p");
+    const bool ligand = readKind(r[k], p, version, s);
     const long long n = integer(field(r[k], "n", p, s), p + ".n", s);
     if (n < 1 || n > std::numeric_limits<std::int8_t>::max())
       s.fail(p + ".n", "n " + std::to_string(n) + " outside 1..127");
     const long long l = integer(field(r[k], "l", p, s), p + ".l", s);
-    if (l < 0 || l >= n) s.fail(p + ".l", "l " + std::to_string(l) + " outside 0..n-1");
-    const json& samples = field(r[k], "p", p, s);
-    if (!samples.is_array()) s.fail(p + ".p", "must be a list of samples");
-    if (samples.size() != points)
-      s.fail(p + ".p", std::to_string(samples.size()) + " samples for a grid of " +
-                             std::to_string(points) + " points");
-    Atomo_sferico::RadialState state{static_cast<int>(n), static_cast<int>(l), {}};
-    state.p.reserve(points);
-    for (std::size_t q = 0; q < points; ++q) {
-      if (!samples[q].is_number()) s.fail(elementPath(p + ".p", q), "must be a number");
-      state.p.push_back(samples[q].get<double>());
+    if (ligand) {
+      if (l < 0 || l > std::numeric_limits<std::int8_t>::max())
+        s.fail(p + ".l", "l " + std::to_string(l) + " outside 0..127");
+      if (r[k].contains("p")) s.fail(p + ".p", "a ligand shell has no radial function");
+    } else if (l < 0 || l >= n) {
+      s.fail(p + ".l", "l " + std::to_string(l) + " outside 0..n-1");
+    }
+    Atomo_sferico::RadialState state{static_cast<int>(n), static_cast<int>(l), {}, ligand};
+    if (!ligand) {
+      const json& samples = field(r[k], "p", p, s);
+      if (!samples.is_array()) s.fail(p + ".p", "must be a list of samples");
+      if (samples.size() != points)
+        s.fail(p + ".p", std::to_string(samples.size()) + " samples for a grid of " +
+                               std::to_string(points) + " points");
+      state.p.reserve(points);
+      for (std::size_t q = 0; q < points; ++q) {
+        if (!samples[q].is_number()) s.fail(elementPath(p + ".p", q), "must be a number");
+        state.p.push_back(samples[q].get<double>());
+      }
     }
     const auto [it, inserted] = seen.emplace(std::make_pair(state.n, state.l), k);
     if (!inserted)
@@ -200,13 +222,14 @@ void readConfiguration(const json& doc, const std::string& name, asfhfs& configu
   if (!doc.is_object()) throw InputError(name + ": not a JSON object");
   const json& format = field(doc, "format", "", s);
   if (format != "atomic-configuration") s.fail("format", "must be \"atomic-configuration\"");
-  if (integer(field(doc, "version", "", s), "version", s) != 1) s.fail("version", "must be 1");
+  const long long version = integer(field(doc, "version", "", s), "version", s);
+  if (version != 1 && version != 2) s.fail("version", "must be 1 or 2");
   const long long electrons = integer(field(doc, "electrons", "", s), "electrons", s);
   if (electrons < 1) s.fail("electrons", "must be >= 1");
 
   std::vector<double> grid = readGrid(field(doc, "grid", "", s), s);
   std::vector<Atomo_sferico::RadialState> states =
-      readRadialStates(field(doc, "radial", "", s), grid.size(), s);
+      readRadialStates(field(doc, "radial", "", s), grid.size(), version, s);
   std::set<std::pair<int, int>> radial;
   for (const auto& st : states) radial.insert({st.n, st.l});
 
@@ -236,14 +259,18 @@ json configurationToJson(const asfhfs& configuration) {
   const int points = h.get_n_grille();
   json doc;
   doc["format"] = "atomic-configuration";
-  doc["version"] = 1;
+  doc["version"] = h.hasLigands() ? 2 : 1;
   doc["electrons"] = configuration.nel;
   doc["grid"] = std::vector<double>(h.getx(), h.getx() + points);
   json radial = json::array();
-  for (int k = 0; k < h.get_n_stati(); ++k)
-    radial.push_back({{"n", h.getN(k)},
-                       {"l", h.getL(k)},
-                       {"p", std::vector<double>(h.getpsi()[k], h.getpsi()[k] + points)}});
+  for (int k = 0; k < h.get_n_stati(); ++k) {
+    if (h.isLigand(k))
+      radial.push_back({{"n", h.getN(k)}, {"l", h.getL(k)}, {"kind", "ligand"}});
+    else
+      radial.push_back({{"n", h.getN(k)},
+                         {"l", h.getL(k)},
+                         {"p", std::vector<double>(h.getpsi()[k], h.getpsi()[k] + points)}});
+  }
   doc["radial"] = std::move(radial);
   json sottospazi = json::array();
   for (int s = 0; s < configuration.nsottospazi; ++s) {

@@ -1,6 +1,6 @@
 // The JSON form of an atomic configuration, the format of the configuration files
-// ("format": "atomic-configuration", "version": 1): electrons, radial grid, radial
-// states, subspaces of determinants. This codec knows the record (asfhfs); the
+// ("format": "atomic-configuration", "version" 1, or 2 when it holds ligand
+// shells): electrons, radial grid, radial states, subspaces of determinants. This codec knows the record (asfhfs); the
 // record does not know it. It also defines the record's file operation
 // asfhfs::serializza, declared with the record.
 #pragma once
@@ -11,6 +11,8 @@
 
 #include "atomic/asfhfs.h"
 
+// Reads versions 1 and 2; a ligand shell ("kind": "ligand", no "p") only in
+// version 2, any other "kind" than "atomic" or "ligand" refused.
 // Checks the whole document and fills `configuration` (radial atom, num_orbitale,
 // nel, determinants and subspaces) only when it is valid; unknown keys are
 // ignored. Returns nothing; throws InputError for the first problem found, as
@@ -20,7 +22,8 @@
 // determinants to refuse one listed twice.
 void readConfiguration(const nlohmann::json& document, const std::string& name, asfhfs& configuration);
 
-// The document of a record (the inverse of reading; doubles keep 17 significant
+// The document of a record, version 2 when it has a ligand shell and 1 otherwise
+// (the inverse of reading; doubles keep 17 significant
 // digits, so that they read back bit for bit). Requires a record whose grid,
 // radial states and subspaces are set; throws only std::bad_alloc. Cost O(size).
 nlohmann::json configurationToJson(const asfhfs& configuration);

@@ -33,3 +33,15 @@ SpinOrbitalSet makeSpinOrbitalSet(std::vector<std::pair<int, int>> subshells) {
                      " spin-orbitals; at most 64 are supported");
   return set;
 }
+
+SpinOrbitalSet withLigandShell(const SpinOrbitalSet& set, int l) {
+  std::vector<std::pair<int, int>> names;
+  for (const ActiveSubshell& a : set.subshells) names.emplace_back(a.n, a.l);
+  names.emplace_back(1, l);
+  SpinOrbitalSet extended = makeSpinOrbitalSet(names);
+  for (ActiveSubshell& a : extended.subshells) {
+    const int old = set.subshell(a.n, a.l);
+    a.ligand = old < 0 || set.subshells[old].ligand;
+  }
+  return extended;
+}

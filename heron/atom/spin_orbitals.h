@@ -13,9 +13,13 @@ struct SpinOrbital {
 };
 
 // One active subshell and the range of its spin-orbitals in the canonical list.
+// A ligand shell (orbitals of the neighbours with the symmetry of a metal
+// subshell) is written (1, l) so that no atomic subshell shares its name; it
+// carries no radial function, Coulomb or spin-orbit term.
 struct ActiveSubshell {
   int n, l;
   int first;  // index of its first spin-orbital
+  bool ligand = false;
   int count() const { return 2 * (2 * l + 1); }
 };
 
@@ -33,6 +37,10 @@ struct SpinOrbitalSet {
 // The canonical spin-orbital list of the subshells (n, l) given in any order, each
 // at most once. Throws InputError if they hold more than 64 spin-orbitals.
 SpinOrbitalSet makeSpinOrbitalSet(std::vector<std::pair<int, int>> subshells);
+
+// The set with a ligand shell (1, l) added, in canonical order (so before every
+// atomic subshell of n >= 2). Throws InputError past 64 spin-orbitals.
+SpinOrbitalSet withLigandShell(const SpinOrbitalSet& set, int l);
 
 // Fermion sign of moving an operator for spin-orbital `bit` past the occupied
 // spin-orbitals of `mask` that precede it: (-1)^(number of set bits below `bit`).

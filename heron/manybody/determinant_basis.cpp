@@ -1,6 +1,8 @@
 #include "heron/manybody/determinant_basis.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <tuple>
 
 #include "io/input_error.h"
 
@@ -39,45 +41,61 @@ double binomial(int n, int k) {
 
 DeterminantBasis buildDeterminantBasis(const SpinOrbitalSet& set, const std::vector<int>& occupations,
                                        long maxSize) {
-  if (occupations.size() != set.subshells.size())
-    throw InputError("one occupation per active subshell is needed");
-  double total = 1;
-  for (std::size_t s = 0; s < set.subshells.size(); ++s) {
-    const int width = set.subshells[s].count();
-    if (occupations[s] < 0 || occupations[s] > width)
-      throw InputError("occupation " + std::to_string(occupations[s]) + " of an active subshell with l = " +
-                       std::to_string(set.subshells[s].l) + " is outside 0.." + std::to_string(width));
-    total *= binomial(width, occupations[s]);
+  return buildDeterminantBasis(set, std::vector<std::vector<int>>{occupations}, maxSize);
+}
+
+DeterminantBasis buildDeterminantBasis(const SpinOrbitalSet& set, const std::vector<std::vector<int>>& configurations,
+                                       long maxSize) {
+  double total = 0;
+  for (const std::vector<int>& occupations : configurations) {
+    if (occupations.size() != set.subshells.size())
+      throw InputError("one occupation per active subshell is needed");
+    double size = 1;
+    for (std::size_t s = 0; s < set.subshells.size(); ++s) {
+      const int width = set.subshells[s].count();
+      if (occupations[s] < 0 || occupations[s] > width)
+        throw InputError("occupation " + std::to_string(occupations[s]) + " of an active subshell with l = " +
+                         std::to_string(set.subshells[s].l) + " is outside 0.." + std::to_string(width));
+      size *= binomial(width, occupations[s]);
+    }
+    total += size;
   }
   if (total > maxSize)
     throw InputError("the determinant basis would hold " + std::to_string(static_cast<long>(total)) +
                      " determinants, more than the limit of " + std::to_string(maxSize));
 
-  std::vector<std::uint64_t> masks{0};
-  for (std::size_t s = 0; s < set.subshells.size(); ++s) {
-    const auto part = subshellMasks(set.subshells[s].count(), occupations[s], set.subshells[s].first);
-    std::vector<std::uint64_t> next;
-    next.reserve(masks.size() * part.size());
-    for (std::uint64_t m : masks)
-      for (std::uint64_t p : part) next.push_back(m | p);
-    masks.swap(next);
+  // (2 Jz, mask, configuration) of every determinant, sorted.
+  std::vector<std::tuple<int, std::uint64_t, int>> keyed;
+  keyed.reserve(static_cast<std::size_t>(total));
+  for (std::size_t k = 0; k < configurations.size(); ++k) {
+    std::vector<std::uint64_t> masks{0};
+    for (std::size_t s = 0; s < set.subshells.size(); ++s) {
+      const auto part = subshellMasks(set.subshells[s].count(), configurations[k][s], set.subshells[s].first);
+      std::vector<std::uint64_t> next;
+      next.reserve(masks.size() * part.size());
+      for (std::uint64_t m : masks)
+        for (std::uint64_t p : part) next.push_back(m | p);
+      masks.swap(next);
+    }
+    for (std::uint64_t m : masks) keyed.emplace_back(twiceJz(m, set), m, static_cast<int>(k));
   }
-
-  std::vector<std::pair<int, std::uint64_t>> keyed;
-  keyed.reserve(masks.size());
-  for (std::uint64_t m : masks) keyed.emplace_back(twiceJz(m, set), m);
   std::sort(keyed.begin(), keyed.end());
 
   DeterminantBasis basis;
+  basis.configurations = static_cast<int>(configurations.size());
   basis.masks.reserve(keyed.size());
+  basis.configurationOf.reserve(keyed.size());
   basis.index.reserve(keyed.size());
   for (std::size_t i = 0; i < keyed.size(); ++i) {
-    if (i == 0 || keyed[i].first != keyed[i - 1].first) {
+    const auto& [jz, mask, configuration] = keyed[i];
+    if (i == 0 || jz != std::get<0>(keyed[i - 1])) {
       basis.subspaceStart.push_back(static_cast<int>(i));
-      basis.subspaceTwiceJz.push_back(keyed[i].first);
+      basis.subspaceTwiceJz.push_back(jz);
     }
-    basis.masks.push_back(keyed[i].second);
-    basis.index.emplace(keyed[i].second, static_cast<int>(i));
+    basis.masks.push_back(mask);
+    basis.configurationOf.push_back(configuration);
+    if (!basis.index.emplace(mask, static_cast<int>(i)).second)
+      throw std::logic_error("a configuration is listed twice in a determinant basis");
   }
   basis.subspaceStart.push_back(static_cast<int>(keyed.size()));
   return basis;

@@ -8,7 +8,9 @@
 // projection 2 Jz = sum (2 ml + spin), one subspace per value, subspaces by
 // ascending 2 Jz; inside a subspace they are ordered by ascending occupation mask.
 // The grouping only orders the basis: an operator that changes Jz (the crystal
-// field) couples different subspaces.
+// field) couples different subspaces. A basis may span several configurations
+// (the same electrons spread differently over the subshells, as with ligand
+// holes); each determinant records which.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,8 @@ struct DeterminantBasis {
   std::vector<int> subspaceStart;        // subspace s covers [subspaceStart[s], subspaceStart[s+1])
   std::vector<int> subspaceTwiceJz;      // 2 Jz of each subspace
   std::unordered_map<std::uint64_t, int> index;  // mask -> position
+  std::vector<int> configurationOf;      // configuration of each determinant, basis order
+  int configurations = 1;
 
   int size() const { return static_cast<int>(masks.size()); }
   int subspaces() const { return static_cast<int>(subspaceTwiceJz.size()); }
@@ -39,4 +43,11 @@ int twiceJz(std::uint64_t mask, const SpinOrbitalSet& set);
 // InputError when an occupation is out of range or the basis would exceed
 // `maxSize` determinants. Cost O(size log size).
 DeterminantBasis buildDeterminantBasis(const SpinOrbitalSet& set, const std::vector<int>& occupations,
+                                       long maxSize = 4000000);
+
+// The union of the bases of several configurations (occupation vectors with the
+// same number of electrons, none twice), configuration k of determinant i in
+// configurationOf[i]; order and subspaces as above. Throws as above, the limit
+// applying to the whole. Cost O(size log size).
+DeterminantBasis buildDeterminantBasis(const SpinOrbitalSet& set, const std::vector<std::vector<int>>& configurations,
                                        long maxSize = 4000000);

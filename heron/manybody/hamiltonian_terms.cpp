@@ -26,6 +26,7 @@ std::vector<SlaterIntegral> allSlaterIntegrals(const SpinOrbitalSet& set) {
   const int ns = static_cast<int>(set.subshells.size());
   for (int a = 0; a < ns; ++a)
     for (int b = a; b < ns; ++b) {
+      if (set.subshells[a].ligand || set.subshells[b].ligand) continue;
       const int la = set.subshells[a].l, lb = set.subshells[b].l;
       for (int k = 2; k <= 2 * std::min(la, lb); k += 2) out.push_back({'F', k, a, b});
       if (a == b) continue;
@@ -40,7 +41,19 @@ bool integralActs(const SlaterIntegral& I, const SpinOrbitalSet& set, const std:
 }
 
 bool spinOrbitActs(int shell, const SpinOrbitalSet& set, const std::vector<int>& occupations) {
-  return partiallyFilled(shell, set, occupations);
+  return !set.subshells[shell].ligand && partiallyFilled(shell, set, occupations);
+}
+
+bool integralActs(const SlaterIntegral& integral, const SpinOrbitalSet& set, const Configurations& configurations) {
+  for (const auto& c : configurations)
+    if (integralActs(integral, set, c)) return true;
+  return false;
+}
+
+bool spinOrbitActs(int shell, const SpinOrbitalSet& set, const Configurations& configurations) {
+  for (const auto& c : configurations)
+    if (spinOrbitActs(shell, set, c)) return true;
+  return false;
 }
 
 std::vector<std::string> multipletParameterNames(const SpinOrbitalSet& set, const std::vector<int>& occupations) {
@@ -52,8 +65,17 @@ std::vector<std::string> multipletParameterNames(const SpinOrbitalSet& set, cons
   return names;
 }
 
-std::vector<HamiltonianTerm> hamiltonianTerms(const SpinOrbitalSet& set, const std::vector<int>& initialOccupations,
-                                              const std::vector<int>& finalOccupations, const TermSwitches& switches) {
+std::vector<std::string> heldParameterNames(const SpinOrbitalSet& set, const std::vector<int>& occupations) {
+  std::vector<std::string> names;
+  for (const SlaterIntegral& I : allSlaterIntegrals(set))
+    if (occupations[I.a] > 0 && occupations[I.b] > 0) names.push_back(slaterIntegralName(I, set));
+  for (int s = 0; s < static_cast<int>(set.subshells.size()); ++s)
+    if (!set.subshells[s].ligand && occupations[s] > 0) names.push_back(spinOrbitParameterName(s, set));
+  return names;
+}
+
+std::vector<HamiltonianTerm> hamiltonianTerms(const SpinOrbitalSet& set, const Configurations& initialOccupations,
+                                              const Configurations& finalOccupations, const TermSwitches& switches) {
   std::vector<HamiltonianTerm> terms;
   terms.push_back({HamiltonianTerm::Average, "average", ""});
   for (const SlaterIntegral& I : allSlaterIntegrals(set))

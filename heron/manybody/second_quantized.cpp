@@ -37,9 +37,9 @@ int rowOf(const DeterminantBasis& basis, std::uint64_t mask) {
   return i;
 }
 
-}  // namespace
-
-void fillMatrix(const OneBodyOperator& op, const DeterminantBasis& basis, Sparsa3A& H) {
+// Fills H with the one-body operator; an image outside the basis throws when
+// `project` is false and is dropped when it is true.
+void fillOneBody(const OneBodyOperator& op, const DeterminantBasis& basis, Sparsa3A& H, bool project) {
   const int dim = basis.size();
   H.pulisci();
   H.setShape(dim, dim);
@@ -54,11 +54,23 @@ void fillMatrix(const OneBodyOperator& op, const DeterminantBasis& basis, Sparsa
       for (const auto& [p, h] : op.byColumn[q]) {
         const std::uint64_t bitP = std::uint64_t(1) << p;
         if (removed & bitP) continue;
-        column.add(rowOf(basis, removed | bitP), signQ * fermionSign(removed, p) * h);
+        const std::uint64_t image = removed | bitP;
+        if (project && basis.find(image) < 0) continue;
+        column.add(rowOf(basis, image), signQ * fermionSign(removed, p) * h);
       }
     }
     column.flush(H, j);
   }
+}
+
+}  // namespace
+
+void fillMatrix(const OneBodyOperator& op, const DeterminantBasis& basis, Sparsa3A& H) {
+  fillOneBody(op, basis, H, false);
+}
+
+void fillProjectedMatrix(const OneBodyOperator& op, const DeterminantBasis& basis, Sparsa3A& H) {
+  fillOneBody(op, basis, H, true);
 }
 
 void fillMatrix(const TwoBodyOperator& op, const DeterminantBasis& basis, Sparsa3A& H) {

@@ -45,5 +45,10 @@ struct TwoBodyOperator {
 // std::logic_error). Cost O(dim * electrons * terms per spin-orbital).
 void fillMatrix(const OneBodyOperator& op, const DeterminantBasis& basis, Sparsa3A& H);
 
+// The operator projected onto the basis: images outside it are dropped (the
+// hopping out of the last configuration kept, into one with a ligand hole more).
+// Cost as above.
+void fillProjectedMatrix(const OneBodyOperator& op, const DeterminantBasis& basis, Sparsa3A& H);
+
 // The same for a two-body operator. Cost O(dim * electrons^2 * targets per pair).
 void fillMatrix(const TwoBodyOperator& op, const DeterminantBasis& basis, Sparsa3A& H);

@@ -52,9 +52,10 @@ OneBodyOperator exchangeFieldOperator(const SpinOrbitalSet& set, int shell) {
 OneBodyOperator zeemanOperator(const SpinOrbitalSet& set, double z, double x) {
   OneBodyOperator op(static_cast<int>(set.orbitals.size()));
   for (int q = 0; q < static_cast<int>(set.orbitals.size()); ++q)
-    op.add(q, q, z * (set.orbitals[q].ml + set.orbitals[q].spin));
+    if (!set.subshells[set.subshellOf[q]].ligand) op.add(q, q, z * (set.orbitals[q].ml + set.orbitals[q].spin));
   if (x == 0.0) return op;
   for (const ActiveSubshell& A : set.subshells) {
+    if (A.ligand) continue;
     const int l = A.l;
     for (int ml = -l; ml <= l; ++ml) {
       const int down = set.find(A.n, l, ml, -1), up = set.find(A.n, l, ml, 1);

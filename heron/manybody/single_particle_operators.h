@@ -27,7 +27,7 @@ OneBodyOperator crystalFieldOperator(const SpinOrbitalSet& set, int shell, const
 // 2 Sz of the electrons of subshell `shell` (each spin-orbital +-1).
 OneBodyOperator exchangeFieldOperator(const SpinOrbitalSet& set, int shell);
 
-// z (Lz + 2 Sz) + x (Lx + 2 Sx) of all active electrons: the Zeeman operator
+// z (Lz + 2 Sz) + x (Lx + 2 Sx) of all active electrons outside ligand shells: the Zeeman operator
 // for a field of direction (x, 0, z). Lz + 2 Sz is diagonal (ml + spin per
 // spin-orbital); Lx = (L+ + L-) / 2 couples ml and ml + 1 of one spin with
 // sqrt(l(l+1) - ml(ml+1)) / 2, 2 Sx = S+ + S- couples the two spins of one ml

@@ -1,7 +1,10 @@
 #include "heron/manybody/term_matrices.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "heron/charge_transfer/hybridisation.h"
 #include "heron/manybody/coulomb_operator.h"
 #include "heron/output/energy_units.h"
 #include "heron/manybody/single_particle_operators.h"
@@ -23,7 +26,14 @@ double strengthEV(const HamiltonianTerm& term, const ConfigurationTerms& c) {
     case HamiltonianTerm::Zeeman:
       return std::hypot(c.ion.zeeman, c.ion.zeemanX);
     case HamiltonianTerm::CrystalFieldTerm:
+    case HamiltonianTerm::LigandCrystalField:
       return 1.0;  // the parameters are inside the operator
+    case HamiltonianTerm::Hybridisation:
+      return c.chargeTransfer->V.at(term.irrep);
+    case HamiltonianTerm::Delta:
+    case HamiltonianTerm::CoulombDD:
+    case HamiltonianTerm::CoulombPD:
+      return 1.0;  // the energies per configuration are in the side's table
   }
   return 0.0;
 }
@@ -50,15 +60,75 @@ void fillUnitOperator(const HamiltonianTerm& term, const ConfigurationTerms& c, 
       fillMatrix(zeemanOperator(set, c.ion.zeeman / field, c.ion.zeemanX / field), c.basis, H);
       break;
     }
+    case HamiltonianTerm::Hybridisation: {
+      const ChargeTransferInput& ct = c.ion.chargeTransfer;
+      const auto P = irrepProjector(ct.symmetry, term.irrep, set.subshells[ct.metalShell].l);
+      fillProjectedMatrix(hoppingOperator(set, ct.metalShell, ct.ligandShell, P), c.basis, H);
+      break;
+    }
+    case HamiltonianTerm::LigandCrystalField:
+      fillMatrix(crystalFieldOperator(set, c.ion.chargeTransfer.ligandShell, c.ion.chargeTransfer.ligandField),
+                 c.basis, H);
+      break;
     case HamiltonianTerm::Average:
+    case HamiltonianTerm::Delta:
+    case HamiltonianTerm::CoulombDD:
+    case HamiltonianTerm::CoulombPD:
       break;
   }
 }
 
-double trace(const Sparsa3A& H) {
-  double t = 0;
-  for (long i = 0; i < H.rows(); ++i) t += H.element(i, i);
-  return t;
+// The energy (eV) of a configuration-energy term in configuration k.
+double configurationEnergyEV(const HamiltonianTerm& term, const ChargeTransferSide& side, int k) {
+  switch (term.kind) {
+    case HamiltonianTerm::Delta:
+      return side.delta[k];
+    case HamiltonianTerm::CoulombDD:
+      return side.Udd[k];
+    case HamiltonianTerm::CoulombPD:
+      return side.Upd[k];
+    default:
+      return 0.0;
+  }
+}
+
+bool isConfigurationEnergy(const HamiltonianTerm& term) {
+  return term.kind == HamiltonianTerm::Delta || term.kind == HamiltonianTerm::CoulombDD ||
+         term.kind == HamiltonianTerm::CoulombPD;
+}
+
+// strength * (H minus, on the diagonal of each configuration's block, the
+// block's mean diagonal), into H.
+void centreWithinConfigurations(Sparsa3A& H, const DeterminantBasis& basis, double strength) {
+  const long dim = H.rows();
+  const long* ptr = H.rowPtr();
+  const int* col = H.colIdx();
+  const double* val = H.values();
+  std::vector<double> diagonal(static_cast<std::size_t>(dim), 0.0), centre(basis.configurations, 0.0);
+  std::vector<long> count(basis.configurations, 0);
+  double largest = 0.0;
+  for (long i = 0; i < dim; ++i)
+    for (long k = ptr[i]; k < ptr[i + 1]; ++k) {
+      largest = std::max(largest, std::abs(val[k]));
+      if (col[k] == i) diagonal[i] += val[k];
+    }
+  for (long i = 0; i < dim; ++i) {
+    centre[basis.configurationOf[i]] += diagonal[i];
+    ++count[basis.configurationOf[i]];
+  }
+  for (int k = 0; k < basis.configurations; ++k)
+    if (count[k] > 0) centre[k] /= count[k];
+  const double negligible = 1e-13 * largest;
+  Sparsa3A centred;
+  centred.setShape(dim, dim);
+  for (long i = 0; i < dim; ++i) {
+    for (long k = ptr[i]; k < ptr[i + 1]; ++k)
+      if (col[k] != i && std::abs(val[k]) > negligible) centred.aggiungiElemento(strength * val[k], static_cast<int>(i), col[k]);
+    const double d = diagonal[i] - centre[basis.configurationOf[i]];
+    if (std::abs(d) > negligible) centred.aggiungiElemento(strength * d, static_cast<int>(i), static_cast<int>(i));
+  }
+  H.pulisci();
+  addInto(H, centred);
 }
 
 }  // namespace
@@ -73,10 +143,16 @@ void buildTermMatrix(const HamiltonianTerm& term, const ConfigurationTerms& c, S
     for (int i = 0; i < dim; ++i) H.aggiungiElemento(strength, i, i);
     return;
   }
+  if (isConfigurationEnergy(term)) {
+    for (int i = 0; i < dim; ++i) {
+      const double e = toFileUnits(configurationEnergyEV(term, *c.chargeTransfer, c.basis.configurationOf[i]));
+      if (e != 0.0) H.aggiungiElemento(e, i, i);
+    }
+    return;
+  }
   fillUnitOperator(term, c, H);
   H.setShape(dim, dim);
-  const double centre = dim > 0 ? trace(H) / dim : 0.0;
-  H.trasforma(strength, -strength * centre);
+  centreWithinConfigurations(H, c.basis, strength);
 }
 
 void addInto(Sparsa3A& total, const Sparsa3A& H) {

@@ -24,9 +24,14 @@ DETERMINANTE determinantOf(std::uint64_t mask, const SpinOrbitalSet& set) {
 void writeConfigurationFile(ResultSet& out, const std::string& path, const SpinOrbitalSet& set,
                             const DeterminantBasis& basis, const CentralFieldSolution& solution) {
   std::vector<Atomo_sferico::RadialState> states;
-  for (const ActiveSubshell& a : set.subshells)
+  for (const ActiveSubshell& a : set.subshells) {
+    if (a.ligand) {
+      states.push_back({a.n, a.l, {}, true});
+      continue;
+    }
     for (const RadialOrbital& o : solution.orbitals)
       if (o.n == a.n && o.l == a.l) states.push_back({o.n, o.l, o.P});
+  }
 
   std::vector<std::vector<DETERMINANTE>> subspaces(basis.subspaces());
   for (int s = 0; s < basis.subspaces(); ++s)

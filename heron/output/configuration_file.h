@@ -12,7 +12,8 @@
 
 // Levels of every determinant in canonical order, sign +1; one subspace per
 // subspace of the basis; radial functions of the active subshells that the
-// solution holds (occupied ones), on the solution's grid. Throws InputError if
+// solution holds (occupied ones), on the solution's grid; a ligand shell as a
+// radial entry without samples (the file is then of version 2). Throws InputError if
 // the file cannot be written. The file joins `out`, to be put in place with the
 // rest of the run. Cost O(dim * electrons + grid * subshells).
 void writeConfigurationFile(ResultSet& out, const std::string& path, const SpinOrbitalSet& set,

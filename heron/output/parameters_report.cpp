@@ -11,6 +11,7 @@ nlohmann::json valueJson(const ParameterValue& v) {
   nlohmann::json j;
   j["computed"] = v.computed ? nlohmann::json(*v.computed) : nlohmann::json(nullptr);
   j["used"] = v.used;
+  if (!v.effect) j["effect"] = false;
   return j;
 }
 
@@ -27,8 +28,8 @@ nlohmann::json configurationJson(const ConfigurationReport& c) {
 void printRow(std::ostream& out, const std::string& name, const ParameterValue& v) {
   char line[120];
   if (v.computed)
-    std::snprintf(line, sizeof line, "  %-12s %12.4f %12.4f%s\n", name.c_str(), *v.computed, v.used,
-                  v.used != *v.computed ? "   (given)" : "");
+    std::snprintf(line, sizeof line, "  %-12s %12.4f %12.4f%s%s\n", name.c_str(), *v.computed, v.used,
+                  v.used != *v.computed ? "   (given)" : "", v.effect ? "" : "   (no effect here)");
   else
     std::snprintf(line, sizeof line, "  %-12s %12s %12.4f\n", name.c_str(), "-", v.used);
   out << line;
@@ -51,7 +52,8 @@ std::string radialMethodText(const CentralFieldSolution& s) {
 }  // namespace
 
 void writeParametersJson(ResultSet& out, const std::string& path, const ConfigurationReport& initial,
-                         const ConfigurationReport& final, const ParameterValue& edge) {
+                         const ConfigurationReport& final, const ParameterValue& edge,
+                         const nlohmann::json* chargeTransfer) {
   nlohmann::json doc;
   const CentralFieldSolution& s = initial.solution;
   doc["radial"] = {{"method", s.method},
@@ -60,6 +62,7 @@ void writeParametersJson(ResultSet& out, const std::string& path, const Configur
   doc["initial"] = configurationJson(initial);
   doc["final"] = configurationJson(final);
   doc["final"]["edge"] = valueJson(edge);
+  if (chargeTransfer) doc["charge_transfer"] = *chargeTransfer;
   out.add(path).write(doc.dump(2) + "\n");
 }
 

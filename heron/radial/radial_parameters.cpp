@@ -37,24 +37,29 @@ RadialParameters radialParameters(const IonDescription& ion, const Configuration
     return solution.orbital(set.subshells[shell].n, set.subshells[shell].l);
   };
   for (const SlaterIntegral& I : allSlaterIntegrals(set)) {
-    if (!integralActs(I, set, c.activeOccupations)) continue;
+    const std::string name = slaterIntegralName(I, set);
+    const bool acts = integralActs(I, set, c.configurations);
+    if (!acts && !c.given.count(name)) continue;
     const RadialOrbital &a = orbitalOf(I.a), &b = orbitalOf(I.b);
     const double hartree = I.kind == 'F' ? slaterF(I.k, a, b, solution.r) : slaterG(I.k, a, b, solution.r);
-    const std::string name = slaterIntegralName(I, set);
     p.names.push_back(name);
     const auto own = c.integralScale.find(name);
     const double scale = own == c.integralScale.end() ? c.slaterScale : own->second;
     p.values[name] = resolve(c, name, hartree * kHartreeInEV);
     if (!c.given.count(name)) p.values[name].used *= scale;
+    p.values[name].effect = acts;
   }
   for (int s = 0; s < static_cast<int>(set.subshells.size()); ++s) {
-    if (!spinOrbitActs(s, set, c.activeOccupations)) continue;
+    if (set.subshells[s].ligand) continue;
     const std::string name = spinOrbitParameterName(s, set);
+    const bool acts = spinOrbitActs(s, set, c.configurations);
+    if (!acts && !c.given.count(name)) continue;
     p.names.push_back(name);
     const RadialOrbital& o = orbitalOf(s);
     const double zeta = solution.method == "hartree-fock" ? blumeWatsonZeta(solution, o.n, o.l)
                                                           : spinOrbitZeta(o, solution);
     p.values[name] = resolve(c, name, zeta * kHartreeInEV);
+    p.values[name].effect = acts;
   }
   return p;
 }

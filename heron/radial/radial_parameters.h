@@ -17,6 +17,7 @@ constexpr double kHartreeInEV = 27.211386245988;  // CODATA 2018
 struct ParameterValue {
   std::optional<double> computed;  // eV; empty where nothing was computed
   double used = 0.0;               // eV
+  bool effect = true;              // false: held by the configuration, acting in none of its side's
 };
 
 struct RadialParameters {
@@ -31,9 +32,11 @@ struct RadialParameters {
 // Throws InputError naming the configuration if the solver fails.
 CentralFieldSolution solveConfiguration(const IonDescription& ion, const ConfigurationInput& c);
 
-// The multiplet parameters of configuration `c` of `ion` from its solution; a
-// Slater integral not given in the ion description is used at its computed value
-// times the configuration's scale (c.integralScale, else c.slaterScale).
+// The multiplet parameters of configuration `c` of `ion` from its solution: those
+// acting in one of the side's configurations, and those given in the ion
+// description that act in none (marked without effect). A Slater integral not
+// given in the ion description is used at its computed value times the
+// configuration's scale (c.integralScale, else c.slaterScale).
 // Spin-orbit constants: Blume-Watson for a Hartree-Fock solution, the
 // central-field formula in the local potential for Hartree-Fock-Slater.
 // Cost: one Slater integral O(grid) per parameter, O(subshells * grid) per zeta.

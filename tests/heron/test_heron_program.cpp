@@ -173,7 +173,7 @@ TEST(HeronProgram, RefusesBadIonDescriptions) {
       {"\"[Ar] 2p5 3d9\"", "\"[Ar] 3s1 3d10\"", "final.configuration"},
       {"\"[Ar] 2p5 3d9\"", "\"[Ar] 3p5 3d10\"", "final.configuration"},
       {"\"[Ar] 2p5 3d9\"", "\"[Ar] 3s0 3d10\"", "final.configuration"},
-      {"\"F2(3d,3d)\" = 9.787", "\"F2(2p,3d)\" = 9.787", "F2(2p,3d)"},
+      {"\"F2(3d,3d)\" = 9.787", "\"F2(2s,3d)\" = 9.787", "F2(2s,3d)"},
       {"\"F2(3d,3d)\" = 9.787", "\"F2(3d, 3d)\" = 9.787",
        "(did you mean \"F2(3d,3d)\"?); its parameters are F2(3d,3d), F4(3d,3d), zeta(3d)"},
       {"\"edge\" = 853.0", "\"edge\" = \"high\"", "edge"},

@@ -180,6 +180,37 @@ TEST_F(ConfigurationFile, WriteThenReadGivesTheSameRecordBitForBit) {
   }
 }
 
+// A ligand shell (version 2) is read without samples, its spin-orbitals named like
+// any other; writing gives back version 2 with the same entry, and a record
+// without one is still written as version 1, the same text it was read from.
+TEST_F(ConfigurationFile, LigandShellsRoundTripAndVersionOneStaysVersionOne) {
+  json doc = validDocument();
+  doc["version"] = 2;
+  doc["radial"].push_back({{"n", 1}, {"l", 2}, {"kind", "ligand"}});
+  doc["radial"][0]["kind"] = "atomic";
+  doc["subspaces"][1].push_back({{"sign", 1}, {"levels", {{1, 2, -2, 1}, {2, 1, 0, -1}}}});
+  asfhfs a;
+  readRecord(write("v2.json", doc.dump()), a);
+  ASSERT_EQ(a.hfs.get_n_stati(), 3);
+  EXPECT_FALSE(a.hfs.isLigand(0));
+  EXPECT_TRUE(a.hfs.isLigand(2));
+  EXPECT_EQ(a.num_orbitale(1, 2), 2);
+  EXPECT_EQ(a.sottospazi[1].fine - a.sottospazi[1].inizio, 1);
+  const json back = configurationToJson(a);
+  EXPECT_EQ(back["version"], 2);
+  EXPECT_EQ(back["radial"][2], json({{"n", 1}, {"l", 2}, {"kind", "ligand"}}));
+  EXPECT_FALSE(back["radial"][0].contains("kind"));
+  EXPECT_EQ(back["subspaces"][1][0]["levels"], json({{1, 2, -2, 1}, {2, 1, 0, -1}}));
+
+  const json v1 = validDocument();
+  asfhfs b;
+  readRecord(write("v1.json", v1.dump()), b);
+  json expected = v1;
+  expected.erase("label");
+  expected["radial"][1].erase("energy");
+  EXPECT_EQ(configurationToJson(b), expected);
+}
+
 TEST_F(ConfigurationFile, WritingAnInconsistentRecordIsRefused) {
   asfhfs a;
   a.setRadial({0.1, 0.2}, {{1, 0, {1.0, 2.0}}});
@@ -208,7 +239,15 @@ TEST_F(ConfigurationFile, InvalidFilesNameTheirJsonPath) {
   const std::vector<Case> cases = {
       {[](json& j) { j.erase("format"); }, "format: missing"},
       {[](json& j) { j["format"] = "other"; }, "format: must be \"atomic-configuration\""},
-      {[](json& j) { j["version"] = 2; }, "version: must be 1"},
+      {[](json& j) { j["version"] = 3; }, "version: must be 1 or 2"},
+      {[](json& j) { j["radial"].push_back({{"n", 1}, {"l", 2}, {"kind", "ligand"}}); },
+       "radial[2].kind: a ligand shell needs \"version\": 2"},
+      {[](json& j) { j["version"] = 2; j["radial"].push_back({{"n", 1}, {"l", 2}, {"kind", "ligand"}, {"p", {0, 0, 0}}}); },
+       "radial[2].p: a ligand shell has no radial function"},
+      {[](json& j) { j["version"] = 2; j["radial"][1]["kind"] = "bath"; },
+       "radial[1].kind: unknown kind \"bath\" (must be \"atomic\" or \"ligand\")"},
+      {[](json& j) { j["version"] = 2; j["radial"].push_back({{"n", 2}, {"l", 1}, {"kind", "ligand"}}); },
+       "radial[2]: (n, l) = (2, 1) appears twice, first at radial[1]"},
       {[](json& j) { j["electrons"] = 0; }, "electrons: must be >= 1"},
       {[](json& j) { j["electrons"] = 1.5; }, "electrons: must be an integer"},
       {[](json& j) { j["grid"] = {0.1}; }, "grid: needs at least two points"},

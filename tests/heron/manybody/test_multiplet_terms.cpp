@@ -43,7 +43,7 @@ Eigen::MatrixXd summedTerms(const ToyConfiguration& s, const TermSwitches& switc
   const ConfigurationTerms context{s.ion, s.basis, s.parameters, 0.0};
   const int dim = s.basis.size();
   Eigen::MatrixXd total = Eigen::MatrixXd::Zero(dim, dim);
-  for (const HamiltonianTerm& term : hamiltonianTerms(s.ion.active, s.occupations, s.occupations, switches)) {
+  for (const HamiltonianTerm& term : hamiltonianTerms(s.ion.active, {s.occupations}, {s.occupations}, switches)) {
     Sparsa3A H;
     buildTermMatrix(term, context, H);
     EXPECT_EQ(H.rows(), dim);
