@@ -4,9 +4,9 @@
 //
 // The OpenMP runtime reads OMP_WAIT_POLICY once, when it is loaded, before main
 // runs: setting the variable inside the program comes too late. So when it is
-// unset, the program sets it to "passive" and executes itself again (`self`, by
-// default the running executable, with the same arguments); the new image finds
-// the variable set and goes on. A policy the user chose is left as it is.
+// unset, the program sets it to "passive" and executes itself again (the file
+// the link `self` names, by default the running executable, else `self` itself,
+// with the same arguments); the new image finds the variable set and goes on. A policy the user chose is left as it is.
 // Requires: argv as main receives it (null-terminated); called first thing in
 // main, before anything is printed or any thread starts. Returns only when the
 // variable was set already, or when the new image could not be executed (the
