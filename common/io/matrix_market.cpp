@@ -24,6 +24,7 @@
 namespace {
 
 constexpr std::size_t kBlockBytes = std::size_t(4) << 20;  // bytes read at a time
+constexpr std::size_t kMinBlockBytes = 4096;                 // the least buffer of a reading pass
 constexpr std::size_t kMaxHeaderLine = std::size_t(16) << 20;  // longest header, comment or size line
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -267,18 +268,26 @@ void MatrixMarketReader::forEachBatch(bool withValues, const std::function<void(
   const EntryRules rules{shape_.rows, shape_.cols, shape_.entries, symmetric_, integer_, withValues};
   const int nSlices = std::max(1, omp_get_max_threads());
   std::vector<Slice> slices(static_cast<std::size_t>(nSlices));
-  std::vector<char> buf(kBlockBytes);
+  // The block buffer is as large as the entry lines (a small file is read whole)
+  // up to kBlockBytes, and is not cleared: only bytes read are ever looked at.
+  std::size_t capacity = std::clamp<std::size_t>(std::size_t(std::max(dataBytes_, 0L)) + 1, kMinBlockBytes, kBlockBytes);
+  std::unique_ptr<char[]> buf(new char[capacity]);
   long line = dataLine_;
   long entriesRead = 0;
   std::size_t carry = 0;
   bool atEnd = false;
   while (!atEnd) {
-    if (buf.size() - carry < kBlockBytes / 2) buf.resize(buf.size() * 2);  // a very long line
-    std::size_t got = std::fread(buf.data() + carry, 1, buf.size() - carry, file_);
+    if (carry > capacity / 2) {  // a very long line: twice the room, keeping the tail
+      std::unique_ptr<char[]> wider(new char[2 * capacity]);
+      std::memcpy(wider.get(), buf.get(), carry);
+      buf = std::move(wider);
+      capacity *= 2;
+    }
+    std::size_t got = std::fread(buf.get() + carry, 1, capacity - carry, file_);
     if (got == 0 && std::ferror(file_)) error(line + 1, "read error");
     const std::size_t have = carry + got;
     atEnd = (got == 0);
-    const char* p = buf.data();
+    const char* p = buf.get();
     const char* stop = p + have;
     if (!atEnd) {  // only complete lines now; the tail waits for the next block
       const char* last = static_cast<const char*>(memrchr(p, '\n', have));
@@ -298,8 +307,8 @@ void MatrixMarketReader::forEachBatch(bool withValues, const std::function<void(
       entriesRead += entries;
       line += f.lines;
     }
-    carry = std::size_t(buf.data() + have - stop);
-    if (carry) std::memmove(buf.data(), stop, carry);
+    carry = std::size_t(buf.get() + have - stop);
+    if (carry) std::memmove(buf.get(), stop, carry);
   }
   if (entriesRead < shape_.entries)
     error(line, "only " + std::to_string(entriesRead) + " entries, the size line announces " +
@@ -329,7 +338,7 @@ void writeMatrixMarket(WholeFile& f, long rows, long cols, long entries,
                        bool symmetric) {
   if (symmetric && rows != cols) throw std::invalid_argument("writeMatrixMarket: a symmetric file must be square");
   std::string out;
-  out.reserve(kBlockBytes + 256);
+  out.reserve(std::size_t(std::clamp(entries, 0L, long(kBlockBytes) / 32)) * 32 + 256);
   out += symmetric ? "%%MatrixMarket matrix coordinate real symmetric\n" : "%%MatrixMarket matrix coordinate real general\n";
   out += std::to_string(rows) + " " + std::to_string(cols) + " " + std::to_string(entries) + "\n";
   std::vector<std::pair<int, double>> column;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "io/matrix_market.h"
+#include "io/resource_limits.h"
 #include "sparse/merge_entries.h"
 #include "sparse/row_product.h"
 #include "sparse/sparse_storage.h"
@@ -66,12 +67,18 @@ void Sparsa3A::foldTransform() {
 
 void Sparsa3A::addFile(MatrixMarketReader& reader, double w) {
   SparseStorage& s = *st_;
-  s.rows = std::max(s.rows, reader.shape().rows);
-  s.cols = std::max(s.cols, reader.shape().cols);
+  // The rows cost memory whether or not they hold entries (a row start, and a
+  // count while merging); the entries as many as the file can really hold.
+  const long newEntries = reader.entryBound() * (reader.symmetric() ? 2 : 1);
+  const MatrixShape& shape = reader.shape();
   try {
-    const long estimate = reader.entryBound() * (reader.symmetric() ? 2 : 1);
+    requireMemory(16.0 * double(std::max(s.rows, shape.rows) + 1) + 12.0 * double(s.nnz() + newEntries),
+                  "matrix file \"" + reader.path() + "\" of size " + std::to_string(shape.rows) + " x " +
+                      std::to_string(shape.cols));
+    s.rows = std::max(s.rows, shape.rows);
+    s.cols = std::max(s.cols, shape.cols);
     mergeEntries(
-        s, estimate,
+        s, newEntries,
         [&](long* add) {
           reader.forEachBatch(false, [&](const EntryBatch& b) {
             for (std::size_t k = 0; k < b.n; ++k) ++add[b.row[k]];

@@ -11,7 +11,9 @@
 //   which are never changed in place while shared, and carries its own scale and
 //   shift: it costs O(1) memory and acts as a * M + b * I without touching M.
 // Throws: InputError naming the file (and line) for a file that is missing,
-//   malformed or cannot be written; std::invalid_argument or std::out_of_range
+//   malformed or cannot be written, and naming the file, its size and the
+//   estimate for one whose rows and entries would need more memory than the
+//   process may use (io/resource_limits.h); std::invalid_argument or std::out_of_range
 //   for a bad shape, index or block size; std::logic_error for dot products of a
 //   rectangular matrix; std::bad_alloc.
 // Cost: memory 8 bytes per row plus 12 per stored coefficient; a product
