@@ -2,7 +2,8 @@
 # Installs every Debian package the suite needs to build, test and plot.
 set -euo pipefail
 PACKAGES="cmake g++ make libopenblas-dev liblapack-dev libeigen3-dev
-nlohmann-json3-dev libtomlplusplus-dev libgtest-dev gnuplot-nox"
+nlohmann-json3-dev libtomlplusplus-dev libgtest-dev gnuplot-nox
+clang libclang-rt-dev libomp-dev"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
