@@ -1,6 +1,7 @@
 #include "osprey/osprey_run.h"
 
 #include <array>
+#include <filesystem>
 #include <vector>
 
 #include "io/input_error.h"
@@ -21,7 +22,8 @@ void run(const CommandLine& line, std::ostream& out) {
   checkSizes(line);
   if (!isWritable(line.resultFile)) {
     out << "problema di apertura file \n";
-    throw InputError("cannot create result file \"" + line.resultFile + "\"");
+    const bool readOnly = std::filesystem::exists(line.resultFile) && !mayReplace(line.resultFile);
+    throw InputError("cannot create result file \"" + line.resultFile + "\"" + (readOnly ? ": it is read-only" : ""));
   }
   Sparsa3A dipoles[3];
   for (int i = 0; i < 3; ++i) dipoles[i].inizializza(line.dipoles[i], 1.0);

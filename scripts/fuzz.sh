@@ -23,7 +23,10 @@ done
 [ ${#names[@]} -gt 0 ] || names=(matrix_market broadening_table configuration ion_description command_lines)
 
 bash scripts/setup.sh
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXMULTIPLET_FUZZ=ON >/dev/null
+# -O1 and line tables only: the heavy numerical sources build faster,
+# and findings still name their lines.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DXMULTIPLET_FUZZ=ON >/dev/null
 targets=()
 for n in "${names[@]}"; do targets+=("fuzz_$n"); done
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"

@@ -230,12 +230,18 @@ bool isWritable(const std::string& path) {
     if (S_ISDIR(st.st_mode) || !modeAllowsWriting(target, st)) return false;
     if (!S_ISREG(st.st_mode)) return true;
   }
+  // The probe is listed for removal as a writer's temporary file is, so that a
+  // signal landing while it exists does not leave it behind.
+  installCleanupHandlers();
   std::string name = tempTemplate(target);
+  int slot = claimSlot(name.c_str());
   const int fd = makeTempFile(name, 0600);
-  if (fd < 0) return false;
-  ::close(fd);
-  unlink(name.c_str());
-  return true;
+  if (fd >= 0) {
+    ::close(fd);
+    unlink(name.c_str());
+  }
+  releaseSlot(slot);
+  return fd >= 0;
 }
 
 bool mayReplace(const std::string& path) {

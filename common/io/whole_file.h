@@ -72,7 +72,8 @@ private:
 
 // True when a WholeFile for `path` can be made: the folder of the (link-
 // followed) target accepts a new file, and the target, if it exists, is not a
-// folder and is writable. Creates and removes only a temporary file of its own. O(1).
+// folder and is writable. Creates and removes only a temporary file of its own,
+// listed for removal on SIGINT, SIGTERM and SIGHUP as a writer's is. O(1).
 bool isWritable(const std::string& path);
 
 // True when an existing file at `path` (links followed) may be replaced by this

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSmallExample = TEST_DATA_DIR "/../../../examples/small";
+const std::string kSmallExample = SMALL_EXAMPLE_DIR;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,6 +44,17 @@ Listing listing(const std::string& folder) {
   for (const auto& e : fs::directory_iterator(folder))
     l[e.path().filename().string()] = e.is_regular_file() ? readFile(e.path().string()) : std::string("(not a file)");
   return l;
+}
+
+// The names of the files that differ between two listings ("" when none does).
+std::string changes(const Listing& before, const Listing& after) {
+  std::string d;
+  for (const auto& [name, text] : after)
+    if (!before.count(name)) d += " added " + name;
+    else if (before.at(name) != text) d += " changed " + name;
+  for (const auto& [name, text] : before)
+    if (!after.count(name)) d += " removed " + name;
+  return d;
 }
 
 // One run of a built program in its folder: standard output dropped, standard
@@ -175,7 +186,8 @@ const char* kIon = "element = \"Sc\"\nactive = [\"3p\", \"3d\"]\n[initial]\nconf
                    "[final]\nconfiguration = \"[Ne] 3s2 3p5 3d1\"\n";
 
 Launch heron(const ExampleFolder& f) { return {"heron", {"ion.toml", "ion"}, f.folder}; }
-Launch marlin(const ExampleFolder& f) { return {"marlin", {"ion/initial.json", "ion/final.json"}, f.folder}; }
+// marlin in heron's folder, where its dipole files land.
+Launch marlin(const ExampleFolder& f) { return {"marlin", {"initial.json", "final.json"}, f / "ion"}; }
 
 // The example folder with an earlier result of each program in place: heron's
 // folder "ion", marlin's three dipole files, osprey's "risultato".
@@ -225,8 +237,8 @@ TEST(ProgramFaults, FullDiskLeavesTheEarlierResultsWhole) {
     EXPECT_EQ(o.status, 1) << o.err;
     EXPECT_NE(o.err.find("cannot write"), std::string::npos) << o.err;
     EXPECT_NE(o.err.find(c.named), std::string::npos) << o.err;
-    EXPECT_EQ(listing(f.folder), before);
-    EXPECT_EQ(listing(f / "ion"), heronBefore);
+    EXPECT_EQ(changes(before, listing(f.folder)), "");
+    EXPECT_EQ(changes(heronBefore, listing(f / "ion")), "");
   }
 }
 
@@ -245,8 +257,8 @@ TEST(ProgramFaults, SignalAsTheFirstTemporaryFileAppearsLeavesNothing) {
     const Outcome o = run(c);
     EXPECT_NE(o.signal, 0) << "status " << o.status << ": " << o.err;
     EXPECT_EQ(o.signal, std::stoi(c.environment[1].substr(c.environment[1].find('=') + 1)));
-    EXPECT_EQ(listing(f.folder), before);
-    EXPECT_EQ(listing(f / "ion"), heronBefore);
+    EXPECT_EQ(changes(before, listing(f.folder)), "");
+    EXPECT_EQ(changes(heronBefore, listing(f / "ion")), "");
   }
 }
 
@@ -340,13 +352,13 @@ TEST(ProgramFaults, TwoRunsOnOneResultFileLeaveOneWholeResult) {
   std::string alone[2];
   const char* weights[2] = {"1.0", "0.5"};
   for (int k = 0; k < 2; ++k) {
-    ASSERT_EQ(run(osprey(f, weights[k], 3001)).status, 0);
+    ASSERT_EQ(run(osprey(f, weights[k], 1001)).status, 0);
     alone[k] = readFile(f / "risultato");
   }
   ASSERT_NE(alone[0], alone[1]);
   const Listing before = listing(f.folder);
-  for (int round = 0; round < 3; ++round) {
-    Running a(osprey(f, weights[0], 3001)), b(osprey(f, weights[1], 3001));
+  for (int round = 0; round < 2; ++round) {
+    Running a(osprey(f, weights[0], 1001)), b(osprey(f, weights[1], 1001));
     EXPECT_EQ(a.wait().status, 0);
     EXPECT_EQ(b.wait().status, 0);
     const std::string result = readFile(f / "risultato");

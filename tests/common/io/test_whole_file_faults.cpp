@@ -1,5 +1,6 @@
-// WholeFile under faults: a signal landing the moment a temporary file appears,
-// and a read-only target that also the superuser may not replace.
+// WholeFile under faults: a signal landing the moment a temporary file (or the
+// probe file of isWritable) appears, and a read-only target that also the
+// superuser may not replace.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -50,24 +51,31 @@ extern "C" int fchmod(int fd, mode_t mode) {
   return int(syscall(SYS_fchmod, fd, mode));
 }
 
+// For a writer's temporary file and for the probe file of isWritable, in a
+// process where no writer was made before.
 TEST(WholeFileFaults, SignalAsTheTemporaryFileAppearsLeavesNothing) {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    TempDir c("fileintero");
-    std::ofstream(c / "vecchio") << "old";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      signalOnNextFchmod = sig;
-      WholeFile f(c / "vecchio", "output file");
-      f.write("half");
-      _exit(0);
+  for (const bool probe : {false, true})
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+      TempDir c("fileintero");
+      std::ofstream(c / "vecchio") << "old";
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        signalOnNextFchmod = sig;
+        if (probe) {
+          isWritable(c / "vecchio");
+        } else {
+          WholeFile f(c / "vecchio", "output file");
+          f.write("half");
+        }
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig << ", status " << status;
+      EXPECT_EQ(countFiles(c), 1) << "signal " << sig << (probe ? ", probe" : ", writer");
+      EXPECT_EQ(readFile(c / "vecchio"), "old");
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig << ", status " << status;
-    EXPECT_EQ(countFiles(c), 1) << "signal " << sig;
-    EXPECT_EQ(readFile(c / "vecchio"), "old");
-  }
 }
 
 TEST(WholeFileFaults, ReadOnlyTargetIsRefusedAlsoToTheSuperuser) {
