@@ -1,8 +1,8 @@
-// The command lines of the four programs under arbitrary items.
+// The command lines of the programs under arbitrary items.
 //
 // An input is lines: the first names the program (heron, marlin, osprey,
-// pelican; any other first line picks one by its first byte), each further line
-// is one item. Properties checked for every input:
+// pelican, absorption_table; any other first line picks one by its first byte),
+// each further line is one item. Properties checked for every input:
 // - a refusal is a CommandLineError in one of the documented forms (an item
 //   named by its number, or the count of items);
 // - an accepted command line has every item in its documented range;
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "absorption_table/command_line.h"
 #include "heron/command_line.h"
 #include "io/command_line_items.h"
 #include "marlin/command_line.h"
@@ -40,7 +41,8 @@ auto readItems(const char* program, const Items& items, Read read) {
 }
 
 bool documentedRefusal(const std::string& m) {
-  for (const char* form : {"item ", "items ", "too few items: ", "wrong number of items: ", "expected ", "unknown option '"})
+  for (const char* form : {"item ", "items ", "too few items: ", "wrong number of items: ", "expected ", "unknown option '",
+                           "option ", "give at least one osprey result"})
     if (fuzz::startsWith(m, form)) return true;
   return false;
 }
@@ -111,6 +113,28 @@ void checkPelican(const Items& items) {
   fuzz::require(pelicanItems(again) == pelicanItems(c), "pelican's command line made again reads otherwise");
 }
 
+Items absorptionTableItems(const absorption_table::CommandLine& c) {
+  Items r;
+  if (!c.circular.empty()) r.insert(r.end(), {"--circular", c.circular});
+  if (!c.linear.empty()) r.insert(r.end(), {"--linear", c.linear});
+  r.insert(r.end(), {"--shift", number(c.request.shift), "--gaussian", number(c.request.gaussian), "--title", c.title});
+  if (!c.request.isotropic) r.push_back("--no-isotropic");
+  r.push_back(c.output);
+  return r;
+}
+
+void checkAbsorptionTable(const Items& items) {
+  const absorption_table::CommandLine c = readItems("absorption_table", items, absorption_table::readCommandLine);
+  fuzz::require(!c.circular.empty() || !c.linear.empty(), "absorption_table accepted no osprey result");
+  fuzz::require(!c.output.empty() && c.output[0] != '-' && c.output == items.back(),
+                "absorption_table's output is not the last item");
+  fuzz::require(std::isfinite(c.request.shift) && std::isfinite(c.request.gaussian) && c.request.gaussian >= 0,
+                "absorption_table accepted a width or shift out of range");
+  const absorption_table::CommandLine again =
+      readItems("absorption_table", absorptionTableItems(c), absorption_table::readCommandLine);
+  fuzz::require(absorptionTableItems(again) == absorptionTableItems(c), "absorption_table's command line made again reads otherwise");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -128,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string program = lines.front();
   const Items items(lines.begin() + 1, lines.end());
   const std::vector<std::pair<const char*, std::function<void(const Items&)>>> programs = {
-      {"heron", checkHeron}, {"marlin", checkMarlin}, {"osprey", checkOsprey}, {"pelican", checkPelican}};
+      {"heron", checkHeron},     {"marlin", checkMarlin}, {"osprey", checkOsprey},
+      {"pelican", checkPelican}, {"absorption_table", checkAbsorptionTable}};
   std::size_t pick = static_cast<unsigned char>(text[0]) % programs.size();
   for (std::size_t k = 0; k < programs.size(); ++k)
     if (program == programs[k].first) pick = k;
