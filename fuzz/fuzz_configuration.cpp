@@ -1,4 +1,5 @@
-// Configuration files (JSON) under arbitrary bytes, read as marlin reads them.
+// Configuration files (JSON, versions 1 and 2) under arbitrary bytes, read as
+// marlin reads them.
 //
 // Properties checked for every input:
 // - a refusal is an InputError that starts with the file's name;
