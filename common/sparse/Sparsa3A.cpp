@@ -128,6 +128,39 @@ void Sparsa3A::sommaFast(const std::string& path, double w) {
   addFile(*reader, w);
 }
 
+void Sparsa3A::sommaFast(const Sparsa3A& other, double w) {
+  if (&other == this) throw std::invalid_argument("Sparsa3A::sommaFast: a matrix cannot be added to itself");
+  other.build();
+  const std::shared_ptr<SparseStorage> keep = other.st_;  // stays whole if this detaches from it
+  const SparseStorage& o = *keep;
+  const double a = other.a_, sh = other.b_;
+  // The shift goes on the diagonal, as in the written file: added to a stored
+  // diagonal entry, or as an entry of its own.
+  const long diag = sh != 0.0 ? std::min(o.rows, o.cols) : 0;
+  auto storedDiagonal = [&](long i) { return std::binary_search(o.col.data() + o.ptr[i], o.col.data() + o.ptr[i + 1], int(i)); };
+  foldTransform();
+  detach();
+  build();
+  SparseStorage& s = *st_;
+  s.rows = std::max(s.rows, o.rows);
+  s.cols = std::max(s.cols, o.cols);
+  mergeEntries(
+      s, o.nnz() + diag,
+      [&](long* add) {
+        for (long i = 0; i < o.rows; ++i) add[i] += o.ptr[i + 1] - o.ptr[i] + (i < diag && !storedDiagonal(i));
+      },
+      [&](GapFiller& fill) {
+        for (long i = 0; i < o.rows; ++i) {
+          for (long k = o.ptr[i]; k < o.ptr[i + 1]; ++k) {
+            const double value = i < diag && o.col[k] == i ? a * o.val[k] + sh : a * o.val[k];
+            fill.put(int(i), o.col[k], w * value);
+          }
+          if (i < diag && !storedDiagonal(i)) fill.put(int(i), int(i), w * sh);
+        }
+      });
+  updateDim();
+}
+
 void Sparsa3A::pulisci() {
   st_ = std::make_shared<SparseStorage>();
   a_ = 1.0;

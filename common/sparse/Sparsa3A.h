@@ -52,6 +52,13 @@ public:
   // InputError the matrix is left empty.
   void sommaFast(const std::string& path, double w);
 
+  // this += w * (a * M + b * I of `other`), each entry formed as scrivi writes it
+  // and then multiplied by w, so that the result equals, bit for bit, sommaFast
+  // of the file other.scrivi would write; the shape grows to cover other's. Lets
+  // a Hamiltonian be composed from ingredients held in memory. `other` must not
+  // be this matrix (std::invalid_argument). O(nnz + other's nnz + rows).
+  void sommaFast(const Sparsa3A& other, double w);
+
   // Removes every element; the shape becomes 0 x 0, scale 1, shift 0.
   void pulisci();
 

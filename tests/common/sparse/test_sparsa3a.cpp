@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sparse/Sparsa3A.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -190,6 +191,40 @@ TEST(Sparsa3A, ClearingAndReuse) {
   EXPECT_EQ(m.rows(), 1);
   EXPECT_EQ(m.cols(), 2);
   EXPECT_EQ(m.element(0, 1), 5.0);
+}
+
+
+// Composing from matrices in memory gives, bit for bit, what composing from the
+// files they write gives: symmetric and general, scaled and shifted, with and
+// without stored diagonal entries, added to a matrix that already has entries.
+TEST(Sparsa3A, SumOfMatricesInMemoryEqualsSumOfTheirFiles) {
+  TempDir dir("sparsa_sum_");
+  struct Case { bool symmetric; double scale, shift; };
+  const Case cases[] = {{true, 1.0, 0.0}, {true, 0.37, -1.25}, {false, -2.5, 0.0}, {false, 1.0, 0.75}};
+  Sparsa3A fromMemory, fromFiles;
+  Eigen::MatrixXd dense;
+  randomMatrix(fromMemory, dense, 9, 9, 12, 41, true);
+  randomMatrix(fromFiles, dense, 9, 9, 12, 41, true);
+  unsigned seed = 7;
+  const double weights[] = {0.3, -1.7, 2.0 / 3.0, 1e-3};
+  int n = 0;
+  for (const Case& c : cases) {
+    Sparsa3A term;
+    randomMatrix(term, dense, 9, 9, 15, ++seed, c.symmetric);
+    term.trasforma(c.scale, c.shift);
+    const std::string path = dir / ("term" + std::to_string(n) + ".mtx");
+    term.scrivi(path);
+    fromMemory.sommaFast(term, weights[n]);
+    fromFiles.sommaFast(path, weights[n]);
+    ++n;
+  }
+  ASSERT_EQ(fromMemory.nnz(), fromFiles.nnz());
+  ASSERT_EQ(fromMemory.rows(), fromFiles.rows());
+  const long nnz = fromMemory.nnz();
+  EXPECT_TRUE(std::equal(fromMemory.rowPtr(), fromMemory.rowPtr() + fromMemory.rows() + 1, fromFiles.rowPtr()));
+  EXPECT_TRUE(std::equal(fromMemory.colIdx(), fromMemory.colIdx() + nnz, fromFiles.colIdx()));
+  EXPECT_EQ(std::memcmp(fromMemory.values(), fromFiles.values(), nnz * sizeof(double)), 0);
+  EXPECT_THROW(fromMemory.sommaFast(fromMemory, 1.0), std::invalid_argument);
 }
 
 }  // namespace
