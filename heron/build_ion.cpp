@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "io/whole_file.h"
 #include "io/input_error.h"
@@ -26,31 +27,37 @@ namespace {
 
 constexpr double kBoltzmannEVPerK = 8.617333262e-5;
 
-struct Configuration {
-  const ConfigurationInput& input;
-  CentralFieldSolution solution;
-  RadialParameters parameters;
-  DeterminantBasis basis;
-  ChargeTransferSide chargeTransfer;
-};
-
-// Writes every term of one configuration into outdir/<dir>/, leaves their sum in
-// `total` and returns its extreme eigenvalue estimates (file units).
-std::pair<double, double> writeTerms(ResultSet& out, const IonDescription& ion, const Configuration& c,
-                                     double averageEV, const std::vector<HamiltonianTerm>& terms,
-                                     const std::string& dir, std::ostream& log, Sparsa3A& total) {
-  std::filesystem::create_directories(dir);
+// Every term of one configuration, their sum in `total` and the extreme
+// eigenvalue estimates of that sum (file units).
+void buildIngredients(const IonDescription& ion, BuiltConfiguration& c, double averageEV,
+                      const std::vector<HamiltonianTerm>& terms, Sparsa3A& total) {
   const ConfigurationTerms context{ion, c.basis, c.parameters, averageEV,
                                    ion.chargeTransfer.enabled ? &c.chargeTransfer : nullptr};
-  Sparsa3A H;
   total.setShape(c.basis.size(), c.basis.size());
   for (const HamiltonianTerm& term : terms) {
-    buildTermMatrix(term, context, H);
-    H.scrivi(out.add(dir + "/" + term.name + ".mtx"));
-    addInto(total, H);
-    log << " wrote " << dir << "/" << term.name << ".mtx (" << H.nnz() << " entries)\n";
+    auto H = std::make_unique<Sparsa3A>();
+    buildTermMatrix(term, context, *H);
+    addInto(total, *H);
+    c.ingredients.push_back(std::move(H));
   }
-  return ritzExtremes(total);
+  c.extremes = ritzExtremes(total);
+}
+
+void writeIngredients(ResultSet& out, const BuiltConfiguration& c, const std::vector<HamiltonianTerm>& terms,
+                      const std::string& dir, std::ostream& log) {
+  std::filesystem::create_directories(dir);
+  for (std::size_t t = 0; t < terms.size(); ++t) {
+    const Sparsa3A& H = *c.ingredients[t];
+    H.scrivi(out.add(dir + "/" + terms[t].name + ".mtx"));
+    log << " wrote " << dir << "/" << terms[t].name << ".mtx (" << H.nnz() << " entries)\n";
+  }
+}
+
+std::vector<HamiltonianTerm> termsOf(const IonDescription& ion) {
+  const TermSwitches switches{ion.hasCrystalField, ion.exchange != 0.0, ion.zeeman != 0.0 || ion.zeemanX != 0.0};
+  auto terms = hamiltonianTerms(ion.active, ion.initial.configurations, ion.final.configurations, switches);
+  for (HamiltonianTerm& t : chargeTransferTerms(ion)) terms.push_back(std::move(t));
+  return terms;
 }
 
 // With frozen orbitals the final configuration takes the initial radial
@@ -75,10 +82,26 @@ std::vector<int> determinantsPerConfiguration(const DeterminantBasis& basis) {
   return count;
 }
 
-// Refuses, before anything is written, an output folder that cannot hold the
-// result: outdir and its initial/ and final/ must be folders or not exist yet,
+// The configuration weights of the ground state, the metal shell's occupation
+// and the configuration energies, printed to `log` and kept for parameters.json.
+nlohmann::json chargeTransferMakeUp(const IonModel& m, const Sparsa3A& groundH, std::ostream& log) {
+  const IonDescription& ion = m.ion;
+  std::vector<int> metalElectrons;
+  for (const auto& c : ion.initial.configurations) metalElectrons.push_back(c[ion.chargeTransfer.metalShell]);
+  const GroundStateMakeUp ground = groundStateMakeUp(groundH, m.initial.basis, metalElectrons);
+  const SideReport initialReport{ion.initial, m.initial.chargeTransfer, 0.0,
+                                 determinantsPerConfiguration(m.initial.basis)};
+  const SideReport finalReport{ion.final, m.final.chargeTransfer, m.edge.used,
+                               determinantsPerConfiguration(m.final.basis)};
+  printChargeTransfer(log, ion, initialReport, finalReport, ground);
+  return chargeTransferJson(ion, initialReport, finalReport, ground);
+}
+
+}  // namespace
+
+// The output folder and its initial/ and final/ must be folders or not exist yet,
 // and no file heron writes may be a folder or a file its owner cannot write.
-void checkOutputs(const std::string& outdir, const std::vector<HamiltonianTerm>& terms) {
+void checkOutputFolder(const std::string& outdir, const std::vector<HamiltonianTerm>& terms) {
   namespace fs = std::filesystem;
   if (outdir.empty()) throw InputError("the output folder name is empty");
   std::error_code ec;
@@ -105,6 +128,8 @@ void checkOutputs(const std::string& outdir, const std::vector<HamiltonianTerm>&
     if (!inNewFolder && !isWritable(path)) throw InputError(path + ": cannot be created");
   }
 }
+
+namespace {
 
 // The incoming energies of the map. Given: the range (photon energies as shown,
 // so less the shift) and the step or the point count. By default the main edge
@@ -146,55 +171,34 @@ void setRixsIncoming(const IonDescription& ion, const RadialParameters& final, d
 
 }  // namespace
 
-void buildIon(const IonDescription& ion, const std::string& outdir, const std::string& binDir, std::ostream& log,
-              std::ostream& summary) {
-  const TermSwitches switches{ion.hasCrystalField, ion.exchange != 0.0, ion.zeeman != 0.0 || ion.zeemanX != 0.0};
-  auto terms = hamiltonianTerms(ion.active, ion.initial.configurations, ion.final.configurations, switches);
-  for (HamiltonianTerm& t : chargeTransferTerms(ion)) terms.push_back(std::move(t));
-  checkOutputs(outdir, terms);
+std::unique_ptr<IonModel> buildIonModel(const IonDescription& ion, std::ostream& log) {
+  auto model = std::make_unique<IonModel>();
+  IonModel& m = *model;
+  m.ion = ion;
+  m.terms = termsOf(ion);
   log << " " << ion.element << " (Z = " << ion.Z << "): " << ion.initial.text << " -> " << ion.final.text << "\n";
-  Configuration initial{ion.initial, solveConfiguration(ion, ion.initial), {}, {}, {}};
-  Configuration final{ion.final, solveConfiguration(ion, ion.final), {}, {}, {}};
-  if (ion.frozenOrbitals) checkFrozenOrbitals(ion, initial.solution);
-  initial.parameters = radialParameters(ion, ion.initial, initial.solution);
-  final.parameters = radialParameters(ion, ion.final, final.solution);
-  const ParameterValue edge = edgeValue(ion, initial.solution, final.solution);
-  printParameters(log, {initial.parameters, initial.solution}, {final.parameters, final.solution}, edge);
+  m.initial.solution = solveConfiguration(ion, ion.initial);
+  m.final.solution = solveConfiguration(ion, ion.final);
+  if (ion.frozenOrbitals) checkFrozenOrbitals(ion, m.initial.solution);
+  m.initial.parameters = radialParameters(ion, ion.initial, m.initial.solution);
+  m.final.parameters = radialParameters(ion, ion.final, m.final.solution);
+  m.edge = edgeValue(ion, m.initial.solution, m.final.solution);
+  printParameters(log, {m.initial.parameters, m.initial.solution}, {m.final.parameters, m.final.solution}, m.edge);
 
-  initial.basis = buildDeterminantBasis(ion.active, ion.initial.configurations);
-  final.basis = buildDeterminantBasis(ion.active, ion.final.configurations);
-  log << " determinants: initial " << initial.basis.size() << ", final " << final.basis.size() << "\n";
+  m.initial.basis = buildDeterminantBasis(ion.active, ion.initial.configurations);
+  m.final.basis = buildDeterminantBasis(ion.active, ion.final.configurations);
+  log << " determinants: initial " << m.initial.basis.size() << ", final " << m.final.basis.size() << "\n";
   if (ion.chargeTransfer.enabled) {
-    initial.chargeTransfer = chargeTransferSide(ion, ion.initial);
-    final.chargeTransfer = chargeTransferSide(ion, ion.final);
+    m.initial.chargeTransfer = chargeTransferSide(ion, ion.initial);
+    m.final.chargeTransfer = chargeTransferSide(ion, ion.final);
   }
 
-
-  // Every file goes to a temporary file first; all are put in place at the end.
-  ResultSet out;
-  std::filesystem::create_directories(outdir);
-  writeConfigurationFile(out, outdir + "/initial.json", ion.active, initial.basis, initial.solution);
-  writeConfigurationFile(out, outdir + "/final.json", ion.active, final.basis,
-                         ion.frozenOrbitals ? initial.solution : final.solution);
   Sparsa3A groundH, excitedH;
-  const auto ground = writeTerms(out, ion, initial, 0.0, terms, outdir + "/initial", log, groundH);
-  const auto excited = writeTerms(out, ion, final, edge.used, terms, outdir + "/final", log, excitedH);
-
-  nlohmann::json chargeTransferReport;
-  if (ion.chargeTransfer.enabled) {
-    std::vector<int> metalElectrons;
-    for (const auto& c : ion.initial.configurations) metalElectrons.push_back(c[ion.chargeTransfer.metalShell]);
-    const GroundStateMakeUp ground = groundStateMakeUp(groundH, initial.basis, metalElectrons);
-    const SideReport initialReport{ion.initial, initial.chargeTransfer, 0.0, determinantsPerConfiguration(initial.basis)};
-    const SideReport finalReport{ion.final, final.chargeTransfer, edge.used, determinantsPerConfiguration(final.basis)};
-    printChargeTransfer(log, ion, initialReport, finalReport, ground);
-    chargeTransferReport = chargeTransferJson(ion, initialReport, finalReport, ground);
-  }
-  writeParametersJson(out, outdir + "/parameters.json", {initial.parameters, initial.solution},
-                      {final.parameters, final.solution}, edge,
-                      ion.chargeTransfer.enabled ? &chargeTransferReport : nullptr);
-  writeBroadeningTables(out, outdir, ion);
-  writeIngredientList(out, outdir, terms);
+  buildIngredients(ion, m.initial, 0.0, m.terms, groundH);
+  buildIngredients(ion, m.final, m.edge.used, m.terms, excitedH);
+  const auto& ground = m.initial.extremes;
+  const auto& excited = m.final.extremes;
+  if (ion.chargeTransfer.enabled) m.chargeTransferReport = chargeTransferMakeUp(m, groundH, log);
 
   // Grid: every transition from the ground state into the final configuration,
   // padded by ten absorption half widths (the widest, when they differ per edge)
@@ -205,7 +209,7 @@ void buildIon(const IonDescription& ion, const std::string& outdir, const std::s
   for (const EdgeWidth& w : spectrum.edgeWidths) widest = std::max(widest, w.width);
   const double kT = toFileUnits(kBoltzmannEVPerK * spectrum.temperature);
   const double pad = toFileUnits(10.0 * widest + 3.0 * spectrum.gaussian);
-  SpectrumWindow window;
+  SpectrumWindow& window = m.window;
   window.groundWindow = 20.0 * kT;
   window.temperature = kT;
   window.first = excited.first - ground.first - pad;
@@ -217,22 +221,49 @@ void buildIon(const IonDescription& ion, const std::string& outdir, const std::s
     window.lossFirst = -toFileUnits(spectrum.rixsLoss[1]);
     window.lossLast = -toFileUnits(spectrum.rixsLoss[0]);
   }
-  setRixsIncoming(ion, final.parameters, excited.first - ground.first, excited.second - ground.first, window);
-  const std::vector<StateMoments> states =
-      groundStateMoments(groundH, initial.basis, ion.active, window.groundWindow, window.temperature);
-  out.add(outdir + "/ground_state.json").write(groundStateJson(states));
-  printGroundState(log, states);
-  writeRunScript(out, outdir, ion, terms, window, binDir);
+  setRixsIncoming(ion, m.final.parameters, excited.first - ground.first, excited.second - ground.first, window);
+  m.groundStates = groundStateMoments(groundH, m.initial.basis, ion.active, window.groundWindow, window.temperature);
+  return model;
+}
+
+void writeIonModel(const IonModel& m, const std::string& outdir, const std::string& binDir, std::ostream& log,
+                   std::ostream& summary) {
+  checkOutputFolder(outdir, m.terms);
+  const IonDescription& ion = m.ion;
+  // Every file goes to a temporary file first; all are put in place at the end.
+  ResultSet out;
+  std::filesystem::create_directories(outdir);
+  writeConfigurationFile(out, outdir + "/initial.json", ion.active, m.initial.basis, m.initial.solution);
+  writeConfigurationFile(out, outdir + "/final.json", ion.active, m.final.basis,
+                         ion.frozenOrbitals ? m.initial.solution : m.final.solution);
+  writeIngredients(out, m.initial, m.terms, outdir + "/initial", log);
+  writeIngredients(out, m.final, m.terms, outdir + "/final", log);
+
+  writeParametersJson(out, outdir + "/parameters.json", {m.initial.parameters, m.initial.solution},
+                      {m.final.parameters, m.final.solution}, m.edge,
+                      ion.chargeTransfer.enabled ? &m.chargeTransferReport : nullptr);
+  writeBroadeningTables(out, outdir, ion);
+  writeIngredientList(out, outdir, m.terms);
+  const SpectrumWindow& window = m.window;
+  out.add(outdir + "/ground_state.json").write(groundStateJson(m.groundStates));
+  printGroundState(log, m.groundStates);
+  writeRunScript(out, outdir, ion, m.terms, window, binDir);
   out.commit();
   log << " transition energies " << window.first * kFileUnitInEV << " .. " << window.last * kFileUnitInEV
       << " eV; run " << outdir << "/run.sh for the spectra\n";
-  const StateMoments a = thermalAverage(states);
+  const StateMoments a = thermalAverage(m.groundStates);
   char line[200];
   std::snprintf(line, sizeof line, "S = %.3f, L = %.3f, Sz = %+.3f, Lz = %+.3f, Jz = %+.3f", a.S, a.L, a.Sz, a.Lz,
                 a.Jz);
   summary << "heron: " << ion.element << " " << ion.initial.text << " -> " << ion.final.text << ": "
-          << initial.basis.size() << " and " << final.basis.size() << " determinants\n"
-          << "heron: ground state at " << ion.spectrum.temperature << " K, " << states.size()
+          << m.initial.basis.size() << " and " << m.final.basis.size() << " determinants\n"
+          << "heron: ground state at " << ion.spectrum.temperature << " K, " << m.groundStates.size()
           << " populated state(s): " << line << " (" << outdir << "/ground_state.json)\n"
           << "heron: spectra next: bash " << outdir << "/run.sh\n";
+}
+
+void buildIon(const IonDescription& ion, const std::string& outdir, const std::string& binDir, std::ostream& log,
+              std::ostream& summary) {
+  checkOutputFolder(outdir, termsOf(ion));
+  writeIonModel(*buildIonModel(ion, log), outdir, binDir, log, summary);
 }

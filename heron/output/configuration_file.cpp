@@ -21,8 +21,8 @@ DETERMINANTE determinantOf(std::uint64_t mask, const SpinOrbitalSet& set) {
 
 }  // namespace
 
-void writeConfigurationFile(ResultSet& out, const std::string& path, const SpinOrbitalSet& set,
-                            const DeterminantBasis& basis, const CentralFieldSolution& solution) {
+void fillConfigurationRecord(asfhfs& record, const SpinOrbitalSet& set, const DeterminantBasis& basis,
+                             const CentralFieldSolution& solution) {
   std::vector<Atomo_sferico::RadialState> states;
   for (const ActiveSubshell& a : set.subshells) {
     if (a.ligand) {
@@ -39,8 +39,13 @@ void writeConfigurationFile(ResultSet& out, const std::string& path, const SpinO
       subspaces[s].push_back(determinantOf(basis.masks[i], set));
   const int electrons = basis.size() > 0 ? __builtin_popcountll(basis.masks[0]) : 0;
 
-  asfhfs record;
   record.setRadial(solution.r, std::move(states));
   record.setDeterminants(electrons, std::move(subspaces));
+}
+
+void writeConfigurationFile(ResultSet& out, const std::string& path, const SpinOrbitalSet& set,
+                            const DeterminantBasis& basis, const CentralFieldSolution& solution) {
+  asfhfs record;
+  fillConfigurationRecord(record, set, basis, solution);
   out.add(path).write(configurationText(record, path));
 }

@@ -10,6 +10,13 @@
 #include "io/result_set.h"
 #include "heron/atom/spin_orbitals.h"
 
+class asfhfs;
+
+// Fills an empty configuration record with the determinants and radial functions
+// described below (what the file holds), for a computation in memory.
+void fillConfigurationRecord(asfhfs& record, const SpinOrbitalSet& set, const DeterminantBasis& basis,
+                             const CentralFieldSolution& solution);
+
 // Levels of every determinant in canonical order, sign +1; one subspace per
 // subspace of the basis; radial functions of the active subshells that the
 // solution holds (occupied ones), on the solution's grid; a ligand shell as a
