@@ -425,14 +425,12 @@ std::string readIonText(const std::string& path) {
     if (text.size() > kMaxIonDescriptionBytes) throw InputError(path + ": longer than 16 MiB, not an ion description");
   }
   if (in.bad()) throw InputError(path + ": cannot read the file");
-  screenTomlText(path, text);
   return text;
 }
 
 }  // namespace
 
 IonDescription readIonDescription(const std::string& path) {
-  const Reader r{path};
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw InputError(path + ": is a folder, not an ion description");
   // A pipe or device is refused by its type before it is opened (a pipe with no
@@ -440,9 +438,16 @@ IonDescription readIonDescription(const std::string& path) {
   if (const std::string reason = notRegularFileReason(path); !reason.empty())
     throw InputError(path + ": cannot open for reading, " + reason);
   if (!std::filesystem::exists(path, ec)) throw InputError(path + ": cannot open for reading");
+  return readIonDescriptionText(readIonText(path), path);
+}
+
+IonDescription readIonDescriptionText(const std::string& text, const std::string& path) {
+  const Reader r{path};
+  if (text.size() > kMaxIonDescriptionBytes) throw InputError(path + ": longer than 16 MiB, not an ion description");
+  screenTomlText(path, text);
   toml::table root;
   try {
-    root = toml::parse(readIonText(path), path);
+    root = toml::parse(text, path);
   } catch (const toml::parse_error& e) {
     const auto line = e.source().begin.line;
     throw InputError(path + ": " + (line > 0 ? "line " + std::to_string(line) + ": " : "") +

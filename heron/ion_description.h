@@ -114,3 +114,7 @@ inline constexpr double kBohrMagnetonEVPerTesla = 5.7883818060e-5;
 // different electron counts, a crystal field on a subshell that is not d, an
 // unknown radial method, relativistic corrections asked of Hartree-Fock-Slater.
 IonDescription readIonDescription(const std::string& path);
+
+// The same for the text of an ion description held in memory; `path` names it in
+// the messages (and in run.sh).
+IonDescription readIonDescriptionText(const std::string& text, const std::string& path);

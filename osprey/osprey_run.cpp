@@ -1,20 +1,15 @@
 #include "osprey/osprey_run.h"
 
-#include <array>
 #include <filesystem>
-#include <vector>
 
 #include "io/input_error.h"
 #include "io/whole_file.h"
-#include "krylov/Risolutore.h"
-#include "linalg/uMatrix.h"
-#include "osprey/accumulaspettro.h"
+#include "osprey/absorption.h"
 #include "osprey/result_file.h"
 #include "osprey/shape_check.h"
 #include "sparse/Sparsa3A.h"
 #include "spectral/Linear_Interpolation.h"
 #include "spectral/componiH.h"
-#include "spectral/thermal.h"
 
 namespace osprey {
 
@@ -35,19 +30,10 @@ void run(const CommandLine& line, std::ostream& out) {
   Linear_Interpolation<double, double> broadening;
   broadening.read_file(line.broadeningFile, 2, 1);
 
-  uMatrix<double> eVect, eVal;
-  Risolutore H;
-  H.inizializza(Hbase);
-  H.diagonalizzaH(line.DENE, eVect, eVal);
-  const double sommapart = calcolasommapart(eVal, line.temp);
-
-  std::vector<double> dipoleImages(3 * static_cast<std::size_t>(Hex.dim));
-  std::vector<std::array<double, 3>> spectrum(line.np, {0.0, 0.0, 0.0});
-  stampapopolati(eVal, line.temp, sommapart, out);
-  accumulaspettro(dipoles, Hex, eVal, eVect, line.temp, sommapart, line.e1, line.e2, line.np, broadening,
-                  dipoleImages.data(), spectrum, out);
+  const AbsorptionResult result = absorptionSpectrum(dipoles, Hbase, Hex, line.DENE, line.temp, line.e1, line.e2,
+                                                     line.np, broadening, out);
   out << " stampo\n";
-  writeResult(line.resultFile, line.np, line.e1, line.e2, spectrum);
+  writeResult(line.resultFile, line.np, line.e1, line.e2, result.spectrum);
 }
 
 }  // namespace osprey

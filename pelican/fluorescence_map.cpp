@@ -46,9 +46,10 @@ struct UnconvergedSolves {
 
 }  // namespace
 
-void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s, std::ostream& out, std::ostream& err) {
+long computeFluorescenceMap(const CommandLine& line, PelicanSystem& s, const FluorescenceVisit& visit,
+                            std::ostream& out, std::ostream& err) {
   const std::vector<AcceptedState> states = acceptedStates(s.eVal, line.temp);
-  if (states.empty()) return;
+  if (states.empty()) return 0;
 
   const size_t n2 = static_cast<size_t>(s.Hbase2.dim);
   EmissionStartVectors starts[2];  // [absorption slot]
@@ -99,14 +100,24 @@ void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s, std::ostrea
           for (int m = 0; m < line.np; ++m) average[c][m] += states[i].weight * Res[m];
         }
       }
-      for (int c = 0; c < 4; ++c) {
-        const auto& [absorptionPol, emissionPol] = kFluorescencePairs[c];
-        writeFluorescence(absorptionPol, emissionPol, ene, line.e1, line.e2, line.np, average[c].data());
-      }
+      visit(first + j, ene, average);
       progress.advance(first + j + 1);
     }
   }
   unconvergedSolves.warn(line.nit, line.tole, out, err);
+  return unconvergedSolves.unconverged;
+}
+
+void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s, std::ostream& out, std::ostream& err) {
+  computeFluorescenceMap(
+      line, s,
+      [&](int, double ene, const std::vector<double>(&spectra)[4]) {
+        for (int c = 0; c < 4; ++c) {
+          const auto& [absorptionPol, emissionPol] = kFluorescencePairs[c];
+          writeFluorescence(absorptionPol, emissionPol, ene, line.e1, line.e2, line.np, spectra[c].data());
+        }
+      },
+      out, err);
 }
 
 }  // namespace pelican

@@ -12,7 +12,9 @@
 // energy are written after its last accepted state.
 #pragma once
 
+#include <functional>
 #include <iostream>
+#include <vector>
 
 #include "pelican/command_line.h"
 #include "pelican/pelican_system.h"
@@ -37,5 +39,22 @@ namespace pelican {
 // the matrix per step for all eight) and 8 np continued fractions.
 void writeFluorescenceMap(const CommandLine& line, PelicanSystem& s, std::ostream& out = std::cout,
                           std::ostream& err = std::cerr);
+
+}  // namespace pelican
+
+namespace pelican {
+
+// Receives the four thermally averaged spectra (np values each, in the order of
+// kFluorescencePairs, pelican/fluorescence_files.h) of incoming energy ene, grid
+// point ne, once that energy is complete.
+using FluorescenceVisit = std::function<void(int ne, double ene, const std::vector<double> (&spectra)[4])>;
+
+// What writeFluorescenceMap computes, handed energy by energy to `visit` instead
+// of written (writeFluorescenceMap is this with a visit that writes the four
+// files). Prints the same progress on `out` and the same warning on `err`.
+// Returns the number of intermediate-state solves that ended above tol. Throws
+// what `visit` throws, std::bad_alloc.
+long computeFluorescenceMap(const CommandLine& line, PelicanSystem& s, const FluorescenceVisit& visit,
+                            std::ostream& out = std::cout, std::ostream& err = std::cerr);
 
 }  // namespace pelican

@@ -28,9 +28,13 @@ void loadSystem(const CommandLine& line, PelicanSystem& s, std::ostream& out) {
   out << " nit " << line.nit << "\n";
   out << " tole " << line.tole << "\n";
 
+  solveGround(s, line.DENE);
+}
+
+void solveGround(PelicanSystem& s, double DENE) {
   Risolutore H;
   H.inizializza(s.Hbase);
-  H.diagonalizzaH(line.DENE, s.eVect, s.eVal);
+  H.diagonalizzaH(DENE, s.eVect, s.eVal);
 }
 
 }  // namespace pelican

@@ -36,4 +36,9 @@ struct PelicanSystem {
 // Hamiltonians and the ground eigenvectors.
 void loadSystem(const CommandLine& line, PelicanSystem& s, std::ostream& out = std::cout);
 
+// The last step of loadSystem, for a system filled in memory: solves s.Hbase for
+// its states within DENE of the lowest into s.eVect and s.eVal. Throws as
+// loadSystem's solve.
+void solveGround(PelicanSystem& s, double DENE);
+
 }  // namespace pelican
