@@ -23,6 +23,22 @@
 #include "sparse/row_product.h"
 #include "sparse/sparse_storage.h"
 
+namespace {
+
+// a * v + b as the written files have always held it: one fused multiply-add where
+// the processor has one (the compiler contracts the expression there), a product
+// and a sum elsewhere; scrivi and sommaFast of a matrix share it, so that a
+// matrix added in memory equals, bit for bit, the file it writes.
+inline double scaledShifted(double a, double v, double b) {
+#ifdef __FP_FAST_FMA
+  return std::fma(a, v, b);
+#else
+  return a * v + b;
+#endif
+}
+
+}  // namespace
+
 Sparsa3A::Sparsa3A() : st_(std::make_shared<SparseStorage>()) { threads = omp_get_max_threads(); }
 
 Sparsa3A::~Sparsa3A() = default;
@@ -152,7 +168,7 @@ void Sparsa3A::sommaFast(const Sparsa3A& other, double w) {
       [&](GapFiller& fill) {
         for (long i = 0; i < o.rows; ++i) {
           for (long k = o.ptr[i]; k < o.ptr[i + 1]; ++k) {
-            const double value = i < diag && o.col[k] == i ? a * o.val[k] + sh : a * o.val[k];
+            const double value = i < diag && o.col[k] == i ? scaledShifted(a, o.val[k], sh) : a * o.val[k];
             fill.put(int(i), o.col[k], w * value);
           }
           if (i < diag && !storedDiagonal(i)) fill.put(int(i), int(i), w * sh);
@@ -244,7 +260,7 @@ void Sparsa3A::scrivi(WholeFile& f) const {
           const int i = t.col[k];
           if (shiftPending && i >= j) {
             if (i == j) {
-              column.emplace_back(i, a * t.val[k] + sh);
+              column.emplace_back(i, scaledShifted(a, t.val[k], sh));
               shiftPending = false;
               continue;
             }

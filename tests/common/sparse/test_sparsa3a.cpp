@@ -200,7 +200,7 @@ TEST(Sparsa3A, ClearingAndReuse) {
 TEST(Sparsa3A, SumOfMatricesInMemoryEqualsSumOfTheirFiles) {
   TempDir dir("sparsa_sum_");
   struct Case { bool symmetric; double scale, shift; };
-  const Case cases[] = {{true, 1.0, 0.0}, {true, 0.37, -1.25}, {false, -2.5, 0.0}, {false, 1.0, 0.75}};
+  const Case cases[] = {{true, 1.0, 0.0}, {true, 0.37, -1.0 / 3.0}, {false, -2.5, 0.0}, {false, 0.7, 0.1}};
   Sparsa3A fromMemory, fromFiles;
   Eigen::MatrixXd dense;
   randomMatrix(fromMemory, dense, 9, 9, 12, 41, true);
@@ -210,7 +210,8 @@ TEST(Sparsa3A, SumOfMatricesInMemoryEqualsSumOfTheirFiles) {
   int n = 0;
   for (const Case& c : cases) {
     Sparsa3A term;
-    randomMatrix(term, dense, 9, 9, 15, ++seed, c.symmetric);
+    randomMatrix(term, dense, 9, 9, 30, ++seed, c.symmetric);
+    for (int i = 0; i < 8; i += 2) term.aggiungiElemento(0.1 * (i + 1) / 3.0, i, i);  // stored diagonal entries
     term.trasforma(c.scale, c.shift);
     const std::string path = dir / ("term" + std::to_string(n) + ".mtx");
     term.scrivi(path);

@@ -1,0 +1,286 @@
+"""Least-squares fits of a model spectrum to a measured one, over named parameters."""
+
+import math
+import re
+import time
+
+import numpy as np
+import scipy.optimize
+
+from . import _core
+from ._core import InputError
+from .ion import FILE_UNIT_IN_EV, Ion
+from .measured import as_measured
+from .spectra import _POLARISATIONS, _broadening_table, _finite, _ground_window, _settings, _temperature
+
+_COULOMB = re.compile(r"^[FG]\d+_")
+_SPECIAL = ("slater", "tenDq", "shift", "broadening", "amplitude", "offset")
+
+
+class FitResult:
+    """The outcome of :func:`fit`.
+
+    Attributes
+    ----------
+    values, uncertainties : dict
+        Fitted value and one-standard-deviation uncertainty of every fitted
+        parameter (``amplitude`` included).
+    curve : numpy.ndarray
+        The fitted model at the measured energies.
+    energies, measured : numpy.ndarray
+        The data fitted.
+    residuals : numpy.ndarray
+        measured - curve.
+    chi2 : float
+        Sum of squared (weighted) residuals.
+    reduced_chi2 : float
+        chi2 / (points - parameters).
+    correlation : numpy.ndarray
+        Correlation matrix of the parameters, in the order of ``values``.
+    evaluations : int
+        Spectra computed.
+    seconds : float
+        Wall time of the fit.
+    success : bool
+    message : str
+    """
+
+    def __init__(self, **kw):
+        self.__dict__.update(kw)
+
+    def __repr__(self):
+        lines = [f"<FitResult {'converged' if self.success else 'not converged'}: {self.evaluations} spectra, "
+                 f"{self.seconds:.2f} s, reduced chi2 {self.reduced_chi2:.4g}"]
+        for name, v in self.values.items():
+            lines.append(f"  {name:>12} = {v:.6g} +- {self.uncertainties[name]:.2g}")
+        return "\n".join(lines) + ">"
+
+
+class _Model:
+    """The spectrum as a function of the fitted parameters."""
+
+    def __init__(self, ion, energies, names, base_weights, kT, dene, width, polarisation):
+        self.ion = ion
+        self.energies = energies
+        self.names = names
+        self.base = base_weights
+        self.kT, self.dene, self.width = kT, dene, width
+        self.polarisation = polarisation
+        self.coulomb = [t for t, n in enumerate(ion.names) if _COULOMB.match(n)]
+        self.evaluations = 0
+        self.tenDq0 = None
+        if "tenDq" in names:
+            field = ion.info.get("crystal_field") if ion.info else None
+            if not field or "crystal_field" not in ion.names:
+                raise InputError("parameters: tenDq needs an ion with a crystal field")
+            if field["symmetry"] != "Oh" or field["tenDq"] == 0.0:
+                raise InputError("parameters: tenDq needs an octahedral crystal field with tenDq != 0 "
+                                 "(fit the weight 'crystal_field' otherwise)")
+            self.tenDq0 = field["tenDq"]
+
+    def unpack(self, x):
+        values = dict(zip(self.names, x))
+        w = self.base.copy()
+        for t, n in enumerate(self.ion.names):
+            if n in values:
+                w[t] = values[n]
+        if "slater" in values:
+            w[self.coulomb] *= values["slater"]
+        if "tenDq" in values:
+            w[self.ion.names.index("crystal_field")] = values["tenDq"] / self.tenDq0
+        return values, w
+
+    def shape(self, x):
+        """The spectrum before amplitude and offset."""
+        values, w = self.unpack(x)
+        shift = values.get("shift", 0.0)
+        width = values.get("broadening", self.width)
+        points = (self.energies - shift) / FILE_UNIT_IN_EV
+        widths = np.full(points.size, abs(width) / FILE_UNIT_IN_EV)
+        r = _core.absorption_points(self.ion._problem, list(w), self.dene, self.kT, list(points), list(widths))
+        self.evaluations += 1
+        s = r["spectrum"]
+        return s.sum(axis=1) / 3.0 if self.polarisation == "isotropic" else s[:, _POLARISATIONS[self.polarisation]]
+
+    def __call__(self, x):
+        values = dict(zip(self.names, x))
+        return values["amplitude"] * self.shape(x) + values.get("offset", 0.0)
+
+
+def fit(ion, measured, parameters, initial=None, bounds=None, weights=None, temperature=None, broadening=None,
+        polarisation="isotropic", sigma=None, ground_window=None, max_evaluations=400):
+    """Fit named model parameters to a measured spectrum by least squares (scipy).
+
+    The model is ``amplitude * S(E - shift) + offset``, S the spectrum of
+    polarisation ``polarisation`` computed at the measured energies with the
+    current weights, Lorentzian half width ``broadening``. The Hamiltonian's
+    ingredients are never rebuilt: each step only changes their weights.
+
+    Parameters
+    ----------
+    ion : Ion
+    measured : MeasuredSpectrum, path, (energies, intensities) or (n, 2) array
+        Energies in eV (for instance normalised by :func:`normalise`).
+    parameters : sequence of str
+        What to fit: any term name (its weight, e.g. ``"crystal_field"``,
+        ``"zeta_2p"``), ``"slater"`` (one factor on every Coulomb term F^k, G^k),
+        ``"tenDq"`` (eV, octahedral crystal field), ``"shift"`` (eV),
+        ``"broadening"`` (eV half width), ``"offset"`` (constant background).
+        ``"amplitude"`` is always fitted.
+    initial : dict, optional
+        Starting values; defaults: the weights given (1), ``slater`` 1, the ion's
+        tenDq, shift 0, the broadening given (or the ion's), amplitude by linear
+        least squares, offset 0.
+    bounds : dict, optional
+        ``{name: (low, high)}``; defaults: broadening > 0, others free.
+    weights : dict or sequence, optional
+        Weights of the terms not fitted (see :meth:`Ion.weights`).
+    temperature : float, optional
+        Kelvin (default the ion's).
+    broadening : float, optional
+        Half width in eV when it is not fitted (default the ion's).
+    polarisation : str
+        ``"isotropic"``, ``"+"``, ``"z"`` or ``"-"``.
+    sigma : float or array_like, optional
+        Standard deviation of the measured points; without it the
+        uncertainties are scaled by the reduced chi2.
+    ground_window : float, optional
+        As for :func:`xas`.
+    max_evaluations : int
+        Most spectra computed.
+
+    Returns
+    -------
+    FitResult
+
+    Raises
+    ------
+    InputError
+        For unknown or repeated parameter names, bounds or starting values that
+        do not fit, or a measured spectrum that cannot be read.
+    """
+    t0 = time.perf_counter()
+    if not isinstance(ion, Ion):
+        raise InputError(f"an Ion is needed, not {type(ion).__name__}")
+    m = as_measured(measured)
+    if isinstance(parameters, str):
+        parameters = [parameters]
+    names = [p for p in parameters if p != "amplitude"]
+    for p in names:
+        if p not in ion.names and p not in _SPECIAL:
+            raise InputError(f"parameters: unknown {p!r}; use term names ({', '.join(ion.names)}) or "
+                             + ", ".join(_SPECIAL))
+    if len(set(names)) != len(names):
+        raise InputError("parameters: a name is given twice")
+    if "tenDq" in names and "crystal_field" in names:
+        raise InputError("parameters: tenDq and crystal_field are the same parameter")
+    if "slater" in names and any(_COULOMB.match(p) for p in names):
+        raise InputError("parameters: slater and a Coulomb term's own weight cannot be fitted together")
+    if polarisation not in _POLARISATIONS and polarisation != "isotropic":
+        raise InputError(f"polarisation: unknown {polarisation!r}; use '+', 'z', '-' or 'isotropic'")
+    names.append("amplitude")
+    initial = dict(initial or {})
+    bounds = dict(bounds or {})
+    for key in list(initial) + list(bounds):
+        if key not in names:
+            raise InputError(f"{key!r} has a starting value or bounds but is not fitted")
+
+    base = ion.weights(weights)
+    kT = _temperature(ion, temperature)
+    dene = _ground_window(ion, ground_window, kT)
+    if broadening is None:
+        broadening = _settings(ion).get("broadening")
+        if broadening is None:
+            raise InputError("broadening: a half width (eV) is needed for an ion made from files")
+    width = _finite(broadening, "broadening (eV)", positive=True)
+    model = _Model(ion, m.energies, names, base, kT, dene, width, polarisation)
+
+    defaults = {"slater": 1.0, "shift": 0.0, "broadening": width, "offset": 0.0,
+                "tenDq": model.tenDq0, "amplitude": 1.0}
+    x0 = []
+    for p in names:
+        if p in initial:
+            x0.append(_finite(initial[p], f"initial[{p!r}]"))
+        elif p in defaults:
+            x0.append(defaults[p])
+        else:
+            x0.append(float(base[ion.names.index(p)]))
+    x0 = np.array(x0)
+    if "amplitude" not in initial:
+        s = model.shape(x0)
+        x0[-1] = float(s @ (m.intensities - x0[names.index("offset")] if "offset" in names else m.intensities)
+                       / (s @ s)) if s @ s > 0 else 1.0
+    low = np.full(len(names), -np.inf)
+    high = np.full(len(names), np.inf)
+    if "broadening" in names:
+        low[names.index("broadening")] = 1e-4
+    for p, (lo, hi) in bounds.items():
+        low[names.index(p)], high[names.index(p)] = lo, hi
+    if np.any(x0 < low) or np.any(x0 > high):
+        raise InputError("initial values must lie inside the bounds")
+
+    if sigma is None:
+        sig = np.ones_like(m.intensities)
+    else:
+        sig = np.broadcast_to(np.asarray(sigma, dtype=float), m.intensities.shape)
+        if not np.all(sig > 0):
+            raise InputError("sigma: every standard deviation must be > 0")
+
+    def residuals(x):
+        return (model(x) - m.intensities) / sig
+
+    scale = np.where(np.abs(x0) > 0, np.abs(x0), 1.0)
+    r = scipy.optimize.least_squares(residuals, x0, bounds=(low, high), x_scale=scale, diff_step=1e-5,
+                                     max_nfev=max_evaluations, method="trf")
+    curve = model(r.x)
+    dof = max(m.energies.size - len(names), 1)
+    chi2 = float(np.sum(((curve - m.intensities) / sig) ** 2))
+    jtj = r.jac.T @ r.jac
+    cov = np.linalg.pinv(jtj)
+    if sigma is None:
+        cov *= chi2 / dof
+    err = np.sqrt(np.clip(np.diag(cov), 0.0, None))
+    d = np.where(err > 0, err, 1.0)
+    return FitResult(values=dict(zip(names, map(float, r.x))), uncertainties=dict(zip(names, map(float, err))),
+                     curve=curve, energies=m.energies, measured=m.intensities, residuals=m.intensities - curve,
+                     chi2=chi2, reduced_chi2=chi2 / dof, correlation=cov / np.outer(d, d),
+                     evaluations=model.evaluations, seconds=time.perf_counter() - t0,
+                     success=bool(r.success), message=r.message)
+
+
+def model_curve(ion, energies, values, weights=None, temperature=None, broadening=None, polarisation="isotropic",
+                ground_window=None):
+    """The model :func:`fit` fits, at given parameter values (for making synthetic data or plotting).
+
+    Parameters
+    ----------
+    ion : Ion
+    energies : array_like
+        eV.
+    values : dict
+        Parameter values by the names :func:`fit` takes; ``amplitude`` defaults to 1.
+    weights, temperature, broadening, polarisation, ground_window
+        As for :func:`fit`.
+
+    Returns
+    -------
+    numpy.ndarray
+    """
+    if not isinstance(ion, Ion):
+        raise InputError(f"an Ion is needed, not {type(ion).__name__}")
+    e = np.asarray(energies, dtype=float)
+    if e.ndim != 1 or not np.all(np.isfinite(e)):
+        raise InputError("energies: a 1-D array of finite energies in eV is needed")
+    values = dict(values)
+    values.setdefault("amplitude", 1.0)
+    for p in values:
+        if p not in ion.names and p not in _SPECIAL:
+            raise InputError(f"values: unknown {p!r}")
+    names = [p for p in values if p != "amplitude"] + ["amplitude"]
+    kT = _temperature(ion, temperature)
+    if broadening is None:
+        broadening = _settings(ion).get("broadening")
+    width = _finite(broadening, "broadening (eV)", positive=True)
+    model = _Model(ion, e, names, ion.weights(weights), kT, _ground_window(ion, ground_window, kT), width,
+                   polarisation)
+    return model(np.array([float(values[p]) for p in names]))

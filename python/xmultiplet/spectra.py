@@ -1,0 +1,322 @@
+"""Absorption spectra and fluorescence maps computed in this process."""
+
+import math
+
+import numpy as np
+
+from . import _core
+from ._core import InputError
+from .ion import BOLTZMANN_EV_PER_K, FILE_UNIT_IN_EV, Ion
+
+_POLARISATIONS = {"+": 0, "z": 1, "-": 2}
+#: The polarisation pairs of a fluorescence map: (absorption, emission).
+RIXS_PAIRS = (("+", "in-plane"), ("+", "z"), ("-", "in-plane"), ("-", "z"))
+
+
+def _finite(value, what, positive=False, non_negative=False):
+    try:
+        x = float(value)
+    except (TypeError, ValueError):
+        raise InputError(f"{what}: {value!r} is not a number") from None
+    if not math.isfinite(x):
+        raise InputError(f"{what}: {value!r} is not a finite number")
+    if positive and not x > 0:
+        raise InputError(f"{what}: must be > 0, not {value!r}")
+    if non_negative and x < 0:
+        raise InputError(f"{what}: must be >= 0, not {value!r}")
+    return x
+
+
+def _check_ion(ion):
+    if not isinstance(ion, Ion):
+        raise InputError(f"an Ion is needed (Ion.from_toml, Ion.from_dict, Ion.from_files), not {type(ion).__name__}")
+
+
+def _settings(ion):
+    return ion.info.get("spectrum", {}) if ion.info else {}
+
+
+def _temperature(ion, temperature):
+    """k_B T in file units, from kelvin (default: the ion's setting, 10 K for files)."""
+    if temperature is None:
+        if ion.info:
+            return ion.info["window"]["temperature"]
+        temperature = 10.0
+    t = _finite(temperature, "temperature (K)", non_negative=True)
+    return BOLTZMANN_EV_PER_K * t / FILE_UNIT_IN_EV
+
+
+def _ground_window(ion, ground_window, kT):
+    """The energy window of the ground solve in file units (eV given)."""
+    if ground_window is not None:
+        return _finite(ground_window, "ground_window (eV)", non_negative=True) / FILE_UNIT_IN_EV
+    if ion.info and kT == ion.info["window"]["temperature"]:
+        return ion.info["window"]["ground_window"]
+    return 20.0 * kT
+
+
+def _broadening_table(ion, broadening, default_eV, what):
+    """(x, f) of a broadening table in file units, from eV."""
+    if broadening is None:
+        if default_eV is None:
+            raise InputError(f"{what}: a half width (eV) is needed for an ion made from files")
+        broadening = default_eV
+    if np.ndim(broadening) == 0:
+        w = _finite(broadening, f"{what} (eV)", positive=True)
+        return [0.0], [w / FILE_UNIT_IN_EV]
+    table = np.asarray(broadening, dtype=float)
+    if table.ndim != 2 or table.shape[1] != 2 or table.shape[0] < 1:
+        raise InputError(f"{what}: a half width or a table of rows (energy, half width) in eV is needed")
+    return list(table[:, 0] / FILE_UNIT_IN_EV), list(table[:, 1] / FILE_UNIT_IN_EV)
+
+
+def _grid(energies, default, what):
+    """(first, last, points) in file units of an even grid, or None with the points of an array."""
+    if energies is None:
+        if default is None:
+            raise InputError(f"{what}: a grid (first, last, points) in eV is needed for an ion made from files")
+        return default, None
+    if isinstance(energies, tuple) and len(energies) == 3:
+        first = _finite(energies[0], f"{what}: first energy (eV)")
+        last = _finite(energies[1], f"{what}: last energy (eV)")
+        points = energies[2]
+        if not isinstance(points, (int, np.integer)) or points < 1:
+            raise InputError(f"{what}: the number of points must be a whole number >= 1, not {points!r}")
+        return (first / FILE_UNIT_IN_EV, last / FILE_UNIT_IN_EV, int(points)), None
+    e = np.asarray(energies, dtype=float)
+    if e.ndim != 1 or e.size < 1:
+        raise InputError(f"{what}: a grid (first, last, points) or a 1-D array of energies in eV is needed")
+    if not np.all(np.isfinite(e)):
+        raise InputError(f"{what}: every energy must be finite")
+    return None, e
+
+
+def _grid_points(first, last, points):
+    """The grid's energies, computed by the programs' own formula."""
+    return _core.grid(first, last, points)
+
+
+class XASResult:
+    """An absorption spectrum for the three dipole polarisations.
+
+    Attributes
+    ----------
+    energies : numpy.ndarray
+        Transition energies, eV (file energies times 27.2, as ``osprey`` writes them).
+    intensities : numpy.ndarray
+        Shape (n, 3): the D+, Dz and D- intensities (``osprey``'s columns 2-4).
+    ground_energies : numpy.ndarray
+        The ground states kept by the solve, eV, ascending.
+    populated : list of (int, float, float)
+        The ground states the spectrum averages: (index, energy in eV, weight).
+    """
+
+    def __init__(self, energies, intensities, ground_energies, populated):
+        self.energies = energies
+        self.intensities = intensities
+        self.ground_energies = ground_energies
+        self.populated = populated
+
+    def __getitem__(self, polarisation):
+        """The intensity of polarisation ``"+"``, ``"z"`` or ``"-"``."""
+        if polarisation not in _POLARISATIONS:
+            raise KeyError(f"polarisation {polarisation!r}: one of '+', 'z', '-'")
+        return self.intensities[:, _POLARISATIONS[polarisation]]
+
+    @property
+    def isotropic(self):
+        """numpy.ndarray: the average of the three polarisations."""
+        return self.intensities.sum(axis=1) / 3.0
+
+    @property
+    def xmcd(self):
+        """numpy.ndarray: the circular dichroism D+ - D-."""
+        return self.intensities[:, 0] - self.intensities[:, 2]
+
+    def report(self):
+        """str: the ground-state report: states kept, their energies and thermal weights."""
+        lines = [f"{len(self.ground_energies)} ground states kept; populated:"]
+        e0 = self.ground_energies[0] if len(self.ground_energies) else 0.0
+        for k, e, w in self.populated:
+            lines.append(f"  state {k}: E - E0 = {1000 * (e - e0):.6g} meV, weight {w:.6g}")
+        return "\n".join(lines)
+
+    def to_text(self):
+        """str: the spectrum in the format of ``osprey``'s result file."""
+        return "".join("%e %e %e %e\n" % (e, a, b, c) for e, (a, b, c) in zip(self.energies, self.intensities))
+
+
+def _polarisations(polarisations):
+    if polarisations is None:
+        return None
+    if isinstance(polarisations, str):
+        polarisations = [polarisations] if polarisations in _POLARISATIONS or polarisations == "isotropic" \
+            else list(polarisations)
+    for p in polarisations:
+        if p not in _POLARISATIONS and p != "isotropic":
+            raise InputError(f"polarisations: unknown {p!r}; use '+', 'z', '-' or 'isotropic'")
+    return list(polarisations)
+
+
+def xas(ion, weights=None, temperature=None, energies=None, broadening=None, polarisations=None,
+        ground_window=None):
+    """The thermally averaged absorption spectrum, as ``osprey`` computes it.
+
+    Parameters
+    ----------
+    ion : Ion
+    weights : dict or sequence of float, optional
+        Weights of the Hamiltonian terms (see :meth:`Ion.weights`); default all 1.
+    temperature : float, optional
+        Kelvin; default the ion's setting (10 K for an ion made from files).
+    energies : tuple or array_like, optional
+        ``(first, last, points)`` in eV for an even grid (the programs' grid, same
+        numbers as ``osprey``), or any 1-D array of transition energies in eV.
+        Default: the grid ``heron`` puts in ``run.sh``.
+    broadening : float, array_like or callable, optional
+        Lorentzian half width at half maximum in eV: a constant, a table of rows
+        (energy, half width) interpolated linearly, or (for an array of energies)
+        a function of the energy. Default: the ion's setting.
+    polarisations : str or sequence of str, optional
+        ``"+"``, ``"z"``, ``"-"``, ``"isotropic"``: when given, the function returns
+        a dict of these curves beside the result (``result, curves``).
+    ground_window : float, optional
+        eV above the lowest ground state within which ground states are solved
+        for (``osprey``'s DENE); default 20 k_B T.
+
+    Returns
+    -------
+    XASResult
+        Or ``(XASResult, dict)`` when ``polarisations`` is given.
+
+    Raises
+    ------
+    InputError
+        For arguments out of range (negative temperature, a width <= 0, a grid
+        that is not finite, unknown weight names or polarisations).
+    """
+    _check_ion(ion)
+    w = ion.weights(weights)
+    kT = _temperature(ion, temperature)
+    dene = _ground_window(ion, ground_window, kT)
+    chosen = _polarisations(polarisations)
+    settings = _settings(ion)
+    default_grid = None
+    if ion.info:
+        win = ion.info["window"]
+        default_grid = (win["first"], win["last"], settings["points"])
+    grid, points = _grid(energies, default_grid, "energies")
+    if grid is not None:
+        tx, tf = _broadening_table(ion, None if callable(broadening) else broadening,
+                                   settings.get("broadening"), "broadening")
+        if callable(broadening):
+            raise InputError("broadening: a function of the energy needs an array of energies")
+        r = _core.absorption_grid(ion._problem, list(w), dene, kT, grid[0], grid[1], grid[2], tx, tf)
+        axis = _grid_points(*grid) * FILE_UNIT_IN_EV
+    else:
+        x = points / FILE_UNIT_IN_EV
+        if callable(broadening):
+            widths = np.array([_finite(broadening(e), "broadening (eV)", positive=True) for e in points])
+            widths = widths / FILE_UNIT_IN_EV
+        else:
+            tx, tf = _broadening_table(ion, broadening, settings.get("broadening"), "broadening")
+            widths = np.interp(x, tx, tf)
+        r = _core.absorption_points(ion._problem, list(w), dene, kT, list(x), list(widths))
+        axis = points.copy()
+    result = XASResult(axis, r["spectrum"], r["ground_energies"] * FILE_UNIT_IN_EV,
+                       [(k, e * FILE_UNIT_IN_EV, p) for k, e, p in r["populated"]])
+    if chosen is None:
+        return result
+    curves = {p: (result.isotropic if p == "isotropic" else result[p]) for p in chosen}
+    return result, curves
+
+
+class RIXSResult:
+    """A resonant fluorescence map for the four polarisation pairs of ``pelican``.
+
+    Attributes
+    ----------
+    incoming : numpy.ndarray
+        Incoming energies above the ground state, eV.
+    offsets : numpy.ndarray
+        Emitted minus incoming energy, eV (minus the energy loss).
+    maps : numpy.ndarray
+        Shape (incoming, 4, offsets): intensities of the pairs in :data:`RIXS_PAIRS`
+        ((absorption D+ or D-) x (emission (D+ + D-)/sqrt 2 or Dz)), as ``pelican``'s
+        files ``fluorescence_<a>_<b>_<energy>`` hold them.
+    unconverged : int
+        Intermediate-state solves that ended above the tolerance.
+    file_incoming, file_offsets : numpy.ndarray
+        The same two grids in file units (eV / 27.2), as ``pelican`` uses them.
+    """
+
+    def __init__(self, file_incoming, file_offsets, maps, unconverged):
+        self.file_incoming = file_incoming
+        self.file_offsets = file_offsets
+        self.incoming = file_incoming * FILE_UNIT_IN_EV
+        self.offsets = file_offsets * FILE_UNIT_IN_EV
+        self.maps = maps
+        self.unconverged = unconverged
+
+    def map(self, absorption="+", emission="in-plane"):
+        """numpy.ndarray (incoming, offsets): one polarisation pair's map."""
+        try:
+            return self.maps[:, RIXS_PAIRS.index((absorption, emission)), :]
+        except ValueError:
+            raise KeyError(f"pair ({absorption!r}, {emission!r}): one of {RIXS_PAIRS}") from None
+
+
+def rixs(ion, weights=None, temperature=None, incoming=None, offsets=None, broadening=None,
+         final_broadening=None, ground_window=None, max_iterations=5000, tolerance=1e-8):
+    """The resonant fluorescence map, as ``pelican`` computes it (emission back to the ground configuration).
+
+    Parameters
+    ----------
+    ion : Ion
+    weights, temperature, ground_window
+        As for :func:`xas`.
+    incoming : tuple, optional
+        ``(first, last, points)`` in eV above the ground state; default ``run.sh``'s.
+    offsets : tuple, optional
+        ``(first, last, points)`` of emitted minus incoming energy in eV; default ``run.sh``'s.
+    broadening : float or array_like, optional
+        Intermediate-state half width (eV), constant or a table over the incoming
+        energy; default the ion's absorption broadening.
+    final_broadening : float or array_like, optional
+        Final-state half width (eV), constant or a table over the offset; default
+        the ion's ``rixs_broadening``.
+    max_iterations : int
+        Most iterations of an intermediate-state solve.
+    tolerance : float
+        Relative residual at which a solve stops (0 < tolerance < 1).
+
+    Returns
+    -------
+    RIXSResult
+
+    Raises
+    ------
+    InputError
+        For arguments out of range.
+    """
+    _check_ion(ion)
+    w = ion.weights(weights)
+    kT = _temperature(ion, temperature)
+    dene = _ground_window(ion, ground_window, kT)
+    settings = _settings(ion)
+    win = ion.info.get("window") if ion.info else None
+    gi, _ = _grid(incoming, (win["first"], win["last"], settings["rixs_points"]) if win else None, "incoming")
+    go, _ = _grid(offsets, (win["loss_first"], win["loss_last"], settings["points"]) if win else None, "offsets")
+    if gi is None or go is None:
+        raise InputError("incoming and offsets must be grids (first, last, points) in eV")
+    if not isinstance(max_iterations, (int, np.integer)) or max_iterations < 1:
+        raise InputError(f"max_iterations: a whole number >= 1 is needed, not {max_iterations!r}")
+    tol = _finite(tolerance, "tolerance")
+    if not 0 < tol < 1:
+        raise InputError(f"tolerance: must lie between 0 and 1, not {tolerance!r}")
+    tix, tif = _broadening_table(ion, broadening, settings.get("broadening"), "broadening")
+    tfx, tff = _broadening_table(ion, final_broadening, settings.get("rixs_broadening"), "final_broadening")
+    grids = _core.FluorescenceGrids(DENE=dene, temp=kT, ei1=gi[0], ei2=gi[1], npi=gi[2], e1=go[0], e2=go[1],
+                                    np=go[2], nit=int(max_iterations), tol=tol)
+    r = _core.fluorescence(ion._problem, list(w), grids, tix, tif, tfx, tff)
+    return RIXSResult(r["incoming"], _grid_points(*go), r["maps"], r["unconverged"])
