@@ -1,5 +1,7 @@
 #include "computations.h"
 
+#include <omp.h>
+
 #include <cmath>
 #include <ostream>
 #include <streambuf>
@@ -26,6 +28,23 @@ protected:
 struct Quiet {
   NullBuffer buffer;
   std::ostream out{&buffer};
+};
+
+// Small problems run on the calling thread alone: waking a team of threads for
+// each short parallel section costs more than the section (many times more on a
+// busy machine). The previous thread count comes back at the end of the call.
+class ThreadsForSize {
+public:
+  explicit ThreadsForSize(long dim) : previous_(omp_get_max_threads()) {
+    if (dim < kSmall) omp_set_num_threads(1);
+  }
+  ~ThreadsForSize() { omp_set_num_threads(previous_); }
+  ThreadsForSize(const ThreadsForSize&) = delete;
+  ThreadsForSize& operator=(const ThreadsForSize&) = delete;
+
+private:
+  static constexpr long kSmall = 20000;
+  int previous_;
 };
 
 void shareDipoles(const Problem& p, Sparsa3A (&dipoles)[3]) {
@@ -55,6 +74,7 @@ Linear_Interpolation<double, double> broadeningTable(const std::vector<double>& 
 osprey::AbsorptionResult absorptionOnGrid(const Problem& p, const std::vector<double>& weights, double DENE,
                                           double temp, double e1, double e2, int np,
                                           const Linear_Interpolation<double, double>& broadening) {
+  const ThreadsForSize threads(p.excitedSize() + p.groundSize());
   Sparsa3A Hbase, Hex, dipoles[3];
   p.compose(weights, Hbase, Hex);
   shareDipoles(p, dipoles);
@@ -65,6 +85,7 @@ osprey::AbsorptionResult absorptionOnGrid(const Problem& p, const std::vector<do
 osprey::AbsorptionResult absorptionAtPoints(const Problem& p, const std::vector<double>& weights, double DENE,
                                             double temp, const std::vector<double>& points,
                                             const std::vector<double>& widths) {
+  const ThreadsForSize threads(p.excitedSize() + p.groundSize());
   Sparsa3A Hbase, Hex, dipoles[3];
   p.compose(weights, Hbase, Hex);
   shareDipoles(p, dipoles);
@@ -106,6 +127,7 @@ osprey::AbsorptionResult absorptionAtPoints(const Problem& p, const std::vector<
 FluorescenceMap fluorescenceMap(const Problem& p, const std::vector<double>& weights, const FluorescenceGrids& g,
                                 const Linear_Interpolation<double, double>& intermediateBroadening,
                                 const Linear_Interpolation<double, double>& finalBroadening) {
+  const ThreadsForSize threads(p.excitedSize() + p.groundSize());
   pelican::PelicanSystem s;
   shareDipoles(p, s.absorptionDipoles);
   shareDipoles(p, s.emissionDipoles);

@@ -10,7 +10,14 @@ and fit the model's few parameters to a measured spectrum. Energies are in eV.
 >>> spectrum.xmcd            # D+ - D-
 """
 
-from ._core import InputError
+import os
+
+# Idle OpenMP threads of the library sleep between the short parallel sections
+# of small problems instead of spinning on cores the caller needs; a policy set
+# by the user stays.
+os.environ.setdefault("OMP_WAIT_POLICY", "passive")
+
+from ._core import InputError  # noqa: E402
 from .fitting import FitResult, fit, model_curve
 from .ion import BOLTZMANN_EV_PER_K, FILE_UNIT_IN_EV, Ion, default_program_dir
 from .measured import MeasuredSpectrum, Normalised, normalise, read_spectrum

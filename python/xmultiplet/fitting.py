@@ -107,8 +107,29 @@ class _Model:
         return values["amplitude"] * self.shape(x) + values.get("offset", 0.0)
 
 
+def _smoother(energies, sigma):
+    """Rows of Gaussian weights (standard deviation sigma, cut at 4 sigma), each summing to 1: a sparse matrix."""
+    import scipy.sparse
+    rows, cols, vals = [], [], []
+    lo = np.searchsorted(energies, energies - 4 * sigma)
+    hi = np.searchsorted(energies, energies + 4 * sigma, side="right")
+    for i, (a, b) in enumerate(zip(lo, hi)):
+        w = np.exp(-0.5 * ((energies[a:b] - energies[i]) / sigma) ** 2)
+        rows.extend([i] * (b - a))
+        cols.extend(range(a, b))
+        vals.extend(w / w.sum())
+    n = energies.size
+    return scipy.sparse.csr_matrix((vals, (rows, cols)), shape=(n, n))
+
+
+def _least_squares(residuals, x0, low, high, max_evaluations):
+    scale = np.where(np.abs(x0) > 0, np.abs(x0), 1.0)
+    return scipy.optimize.least_squares(residuals, x0, bounds=(low, high), x_scale=scale, diff_step=1e-5,
+                                        max_nfev=max_evaluations, method="trf")
+
+
 def fit(ion, measured, parameters, initial=None, bounds=None, weights=None, temperature=None, broadening=None,
-        polarisation="isotropic", sigma=None, ground_window=None, max_evaluations=400):
+        polarisation="isotropic", sigma=None, ground_window=None, max_evaluations=400, smooth=True):
     """Fit named model parameters to a measured spectrum by least squares (scipy).
 
     The model is ``amplitude * S(E - shift) + offset``, S the spectrum of
@@ -132,7 +153,9 @@ def fit(ion, measured, parameters, initial=None, bounds=None, weights=None, temp
         tenDq, shift 0, the broadening given (or the ion's), amplitude by linear
         least squares, offset 0.
     bounds : dict, optional
-        ``{name: (low, high)}``; defaults: broadening > 0, others free.
+        ``{name: (low, high)}``; defaults: broadening > 0, slater 0.05 .. 3,
+        tenDq 0 .. 4 times the ion's, shift within a quarter of the measured
+        range, the rest free.
     weights : dict or sequence, optional
         Weights of the terms not fitted (see :meth:`Ion.weights`).
     temperature : float, optional
@@ -147,7 +170,12 @@ def fit(ion, measured, parameters, initial=None, bounds=None, weights=None, temp
     ground_window : float, optional
         As for :func:`xas`.
     max_evaluations : int
-        Most spectra computed.
+        Most spectra computed by each least-squares run.
+    smooth : bool
+        First fit the misfit smoothed over twice the line width (model and data
+        alike: a landscape of fewer valleys, in which a start some tenths of an
+        eV off finds the right one), then the misfit itself. False fits once,
+        from the start given.
 
     Returns
     -------
@@ -212,8 +240,19 @@ def fit(ion, measured, parameters, initial=None, bounds=None, weights=None, temp
                        / (s @ s)) if s @ s > 0 else 1.0
     low = np.full(len(names), -np.inf)
     high = np.full(len(names), np.inf)
-    if "broadening" in names:
-        low[names.index("broadening")] = 1e-4
+    # Default bounds keep a fit that starts far off among physical values: widths
+    # and scale factors positive, the shift within a quarter of the measured range.
+    span = m.energies[-1] - m.energies[0]
+    for p in names:
+        k = names.index(p)
+        if p == "broadening":
+            low[k] = 1e-4
+        elif p == "slater":
+            low[k], high[k] = 0.05, 3.0
+        elif p == "tenDq":
+            low[k], high[k] = min(0.0, x0[k]), max(4.0 * abs(model.tenDq0), 2.0 * abs(x0[k]))
+        elif p == "shift":
+            low[k], high[k] = min(-span / 4, x0[k]), max(span / 4, x0[k])
     for p, (lo, hi) in bounds.items():
         low[names.index(p)], high[names.index(p)] = lo, hi
     if np.any(x0 < low) or np.any(x0 > high):
@@ -229,9 +268,16 @@ def fit(ion, measured, parameters, initial=None, bounds=None, weights=None, temp
     def residuals(x):
         return (model(x) - m.intensities) / sig
 
-    scale = np.where(np.abs(x0) > 0, np.abs(x0), 1.0)
-    r = scipy.optimize.least_squares(residuals, x0, bounds=(low, high), x_scale=scale, diff_step=1e-5,
-                                     max_nfev=max_evaluations, method="trf")
+    # Sharp multiplet lines make the misfit a landscape of many valleys. A fit
+    # started some tenths of an eV away first finds the valley on the misfit
+    # smoothed over a few line widths (model and data smoothed alike, so the
+    # best values stay where they were), then refines on the misfit itself.
+    x = x0
+    if smooth:
+        for factor in (4.0, 2.0):
+            smoother = _smoother(m.energies, factor * width)
+            x = _least_squares(lambda y: smoother @ residuals(y), x, low, high, max_evaluations).x
+    r = _least_squares(residuals, x, low, high, max_evaluations)
     curve = model(r.x)
     dof = max(m.energies.size - len(names), 1)
     chi2 = float(np.sum(((curve - m.intensities) / sig) ** 2))
