@@ -47,8 +47,9 @@ private:
   int previous_;
 };
 
-void shareDipoles(const Problem& p, Sparsa3A (&dipoles)[3]) {
-  for (int i = 0; i < 3; ++i) dipoles[i].inizializza(p.dipoles[i]);
+void shareDipoles(const Problem& p, Sparsa3A (&dipoles)[3], DipoleSet set = DipoleSet::kCircular) {
+  const Sparsa3A* from = set == DipoleSet::kCircular ? p.dipoles : p.linear;
+  for (int i = 0; i < 3; ++i) dipoles[i].inizializza(from[i]);
 }
 
 }  // namespace
@@ -71,24 +72,26 @@ Linear_Interpolation<double, double> broadeningTable(const std::vector<double>& 
   return t;
 }
 
-osprey::AbsorptionResult absorptionOnGrid(const Problem& p, const std::vector<double>& weights, double DENE,
+osprey::AbsorptionResult absorptionOnGrid(const Problem& p, DipoleSet set, const std::vector<double>& weights,
+                                          double DENE,
                                           double temp, double e1, double e2, int np,
                                           const Linear_Interpolation<double, double>& broadening) {
   const ThreadsForSize threads(p.excitedSize() + p.groundSize());
   Sparsa3A Hbase, Hex, dipoles[3];
   p.compose(weights, Hbase, Hex);
-  shareDipoles(p, dipoles);
+  shareDipoles(p, dipoles, set);
   Quiet quiet;
-  return osprey::absorptionSpectrum(dipoles, Hbase, Hex, DENE, temp, e1, e2, np, broadening, quiet.out);
+  return osprey::absorptionSpectrum(dipoles, Hbase, Hex, DENE, temp, e1, e2, np, broadening, quiet.out, quiet.out);
 }
 
-osprey::AbsorptionResult absorptionAtPoints(const Problem& p, const std::vector<double>& weights, double DENE,
+osprey::AbsorptionResult absorptionAtPoints(const Problem& p, DipoleSet set, const std::vector<double>& weights,
+                                            double DENE,
                                             double temp, const std::vector<double>& points,
                                             const std::vector<double>& widths) {
   const ThreadsForSize threads(p.excitedSize() + p.groundSize());
   Sparsa3A Hbase, Hex, dipoles[3];
   p.compose(weights, Hbase, Hex);
-  shareDipoles(p, dipoles);
+  shareDipoles(p, dipoles, set);
   osprey::AbsorptionResult result;
   uMatrix<double> eVect, eVal;
   Risolutore H;

@@ -19,7 +19,12 @@ Linear_Interpolation<double, double> broadeningTable(const std::vector<double>& 
 // osprey's computation on the even grid e1 .. e2 (np points, Hartree): the same
 // numbers, bit for bit, as osprey given the files of this problem. Requires
 // np >= 1, DENE >= 0, temp >= 0 (checked by the caller). Throws InputError.
-osprey::AbsorptionResult absorptionOnGrid(const Problem& p, const std::vector<double>& weights, double DENE,
+// The dipole set of a computation: the circular one (D+, Dz, D-) or the linear
+// one (Dx, Dy, Dz).
+enum class DipoleSet { kCircular, kLinear };
+
+osprey::AbsorptionResult absorptionOnGrid(const Problem& p, DipoleSet set, const std::vector<double>& weights,
+                                          double DENE,
                                           double temp, double e1, double e2, int np,
                                           const Linear_Interpolation<double, double>& broadening);
 
@@ -29,7 +34,8 @@ osprey::AbsorptionResult absorptionOnGrid(const Problem& p, const std::vector<do
 // chain of D_p v_k at points[i] + E_k. Equal to absorptionOnGrid at the grid's
 // points. Cost: one ground solve, three chains per populated state, one
 // continued fraction per point, state and polarisation.
-osprey::AbsorptionResult absorptionAtPoints(const Problem& p, const std::vector<double>& weights, double DENE,
+osprey::AbsorptionResult absorptionAtPoints(const Problem& p, DipoleSet set, const std::vector<double>& weights,
+                                            double DENE,
                                             double temp, const std::vector<double>& points,
                                             const std::vector<double>& widths);
 

@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "absorption_table/absorption_columns.h"
 #include "computations.h"
 #include "heron/ion_description.h"
 #include "heron/output/energy_units.h"
@@ -14,6 +15,7 @@
 #include "problem.h"
 #include "spectral/chain_spectrum.h"
 #include "spectral/energiagriglia.h"
+#include "spectral/gaussian_convolution.h"
 
 namespace py = pybind11;
 using xmultiplet::Problem;
@@ -82,12 +84,19 @@ py::dict modelInfo(const Problem& p) {
   d["exchange"] = ion.exchange;
   d["zeeman"] = ion.zeeman;
   const SpectrumSettings& s = ion.spectrum;
+  py::list edgeWidths;
+  for (const EdgeWidth& w : s.edgeWidths) edgeWidths.append(py::make_tuple(w.energy, w.width));
   d["spectrum"] = py::dict(py::arg("temperature") = s.temperature, py::arg("broadening") = s.broadening,
+                           py::arg("edge_widths") = edgeWidths, py::arg("gaussian") = s.gaussian,
+                           py::arg("shift") = s.shift, py::arg("circular") = s.circular,
+                           py::arg("linear") = s.linear, py::arg("isotropic") = s.isotropic,
                            py::arg("points") = s.points, py::arg("rixs_broadening") = s.rixsBroadening,
-                           py::arg("rixs_points") = s.rixsPoints);
+                           py::arg("rixs_points") = m.window.rixsPoints);
+  d["title"] = ion.title;
   const SpectrumWindow& w = m.window;
   d["window"] = py::dict(py::arg("ground_window") = w.groundWindow, py::arg("temperature") = w.temperature,
-                         py::arg("first") = w.first, py::arg("last") = w.last, py::arg("loss_first") = w.lossFirst,
+                         py::arg("first") = w.first, py::arg("last") = w.last, py::arg("rixs_first") = w.rixsFirst,
+                         py::arg("rixs_last") = w.rixsLast, py::arg("loss_first") = w.lossFirst,
                          py::arg("loss_last") = w.lossLast);
   return d;
 }
@@ -104,6 +113,33 @@ py::dict absorptionResult(const osprey::AbsorptionResult& r) {
   d["ground_energies"] = py::array_t<double>(r.groundEnergies.size(), r.groundEnergies.data());
   d["populated"] = populated;
   return d;
+}
+
+xmultiplet::DipoleSet dipoleSet(bool linear) {
+  return linear ? xmultiplet::DipoleSet::kLinear : xmultiplet::DipoleSet::kCircular;
+}
+
+// absorption_table's columns from in-process results: (energy in eV, the three
+// intensity columns) of the circular and/or the linear run, or None.
+py::list absorptionColumns(const py::object& circular, const py::object& linear, double shift, double gaussian,
+                           bool isotropic) {
+  auto result = [](const py::object& o, absorption_table::OspreyResult& r) -> const absorption_table::OspreyResult* {
+    if (o.is_none()) return nullptr;
+    const auto t = o.cast<std::pair<std::vector<double>, std::vector<std::vector<double>>>>();
+    r.energy = t.first;
+    if (t.second.size() != 3) throw InputError("three intensity columns are needed");
+    for (int c = 0; c < 3; ++c) r.columns[c] = t.second[c];
+    return &r;
+  };
+  absorption_table::OspreyResult c, l;
+  absorption_table::TableRequest request;
+  request.shift = shift;
+  request.gaussian = gaussian;
+  request.isotropic = isotropic;
+  py::list out;
+  for (const auto& column : absorption_table::absorptionColumns(result(circular, c), result(linear, l), request))
+    out.append(py::make_tuple(column.name, py::array_t<double>(column.values.size(), column.values.data())));
+  return out;
 }
 
 std::unique_ptr<Problem> fromFiles(const std::vector<std::string>& dipoles, const std::vector<std::string>& names,
@@ -144,7 +180,7 @@ PYBIND11_MODULE(_core, m) {
       .def("write", [](const Problem& p, const std::string& dir, const std::string& binDir) {
         if (!p.model) throw InputError("only an ion built from a description can be written");
         std::ostringstream log;
-        writeIonModel(*p.model, dir, binDir, log);
+        writeIonModel(*p.model, dir, binDir, log, log);
         return log.str();
       });
 
@@ -153,15 +189,23 @@ PYBIND11_MODULE(_core, m) {
     for (int m = 0; m < points; ++m) g.mutable_data()[m] = energiagriglia(m, points, first, last);
     return g;
   });
-  m.def("absorption_grid", [](const Problem& p, const std::vector<double>& weights, double DENE, double temp, double e1,
-                              double e2, int np, const std::vector<double>& tx, const std::vector<double>& tf) {
+  m.def("absorption_grid", [](const Problem& p, bool linear, const std::vector<double>& weights, double DENE,
+                              double temp, double e1, double e2, int np, const std::vector<double>& tx,
+                              const std::vector<double>& tf) {
     const auto table = xmultiplet::broadeningTable(tx, tf, "broadening");
-    return absorptionResult(xmultiplet::absorptionOnGrid(p, weights, DENE, temp, e1, e2, np, table));
+    return absorptionResult(xmultiplet::absorptionOnGrid(p, dipoleSet(linear), weights, DENE, temp, e1, e2, np, table));
   });
-  m.def("absorption_points", [](const Problem& p, const std::vector<double>& weights, double DENE, double temp,
-                                const std::vector<double>& points, const std::vector<double>& widths) {
+  m.def("absorption_points", [](const Problem& p, bool linear, const std::vector<double>& weights, double DENE,
+                                double temp, const std::vector<double>& points, const std::vector<double>& widths) {
     if (points.size() != widths.size()) throw InputError("one width is needed per energy");
-    return absorptionResult(xmultiplet::absorptionAtPoints(p, weights, DENE, temp, points, widths));
+    return absorptionResult(
+        xmultiplet::absorptionAtPoints(p, dipoleSet(linear), weights, DENE, temp, points, widths));
+  });
+  m.def("absorption_columns", &absorptionColumns);
+  m.def("convolve_gaussian", [](const std::vector<double>& energies, const std::vector<double>& intensities,
+                                double fwhm) {
+    const std::vector<double> c = convolveGaussian(energies, intensities, fwhm);
+    return py::array_t<double>(c.size(), c.data());
   });
   m.def("fluorescence", [](const Problem& p, const std::vector<double>& weights, const xmultiplet::FluorescenceGrids& g,
                            const std::vector<double>& tix, const std::vector<double>& tif,

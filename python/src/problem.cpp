@@ -7,6 +7,7 @@
 #include "io/input_error.h"
 #include "marlin/dipolo.h"
 #include "marlin/incompatible_configurations.h"
+#include "marlin/linear_polarisations.h"
 #include "spectral/componiH.h"
 
 namespace xmultiplet {
@@ -24,6 +25,11 @@ void Problem::compose(const std::vector<double>& weights, Sparsa3A& Hbase, Spars
                      " ingredients");
   composeOne(ground, weights, Hbase, "ground Hamiltonian");
   composeOne(excited, weights, Hex, "excited Hamiltonian");
+}
+
+void setLinearDipoles(Problem& p) {
+  marlin::linearPolarisations(p.dipoles[0], p.dipoles[2], p.linear[0], p.linear[1]);
+  p.linear[2].inizializza(p.dipoles[1]);
 }
 
 std::unique_ptr<Problem> problemFromIon(const IonDescription& ion) {
@@ -48,6 +54,7 @@ std::unique_ptr<Problem> problemFromIon(const IonDescription& ion) {
   } catch (const IncompatibleConfigurations& e) {
     throw InputError(ion.path + ": the two configurations cannot be paired: " + e.reason);
   }
+  setLinearDipoles(*p);
   p->log = log.str();
   return p;
 }
@@ -89,6 +96,7 @@ std::unique_ptr<Problem> problemFromFiles(const std::string dipoles[3], const st
                        " (excited x ground), this one is " + std::to_string(p->dipoles[i].rows()) + " x " +
                        std::to_string(p->dipoles[i].cols()));
   }
+  setLinearDipoles(*p);
   return p;
 }
 

@@ -24,6 +24,7 @@ struct Problem {
   std::vector<std::string> names;                        // one per term
   std::vector<std::unique_ptr<Sparsa3A>> ground, excited;  // ingredients, term order
   Sparsa3A dipoles[3];                                    // D+, Dz, D-: excited rows, ground columns
+  Sparsa3A linear[3];                                     // Dx, Dy, Dz (marlin/linear_polarisations.h)
   std::unique_ptr<IonModel> model;                        // the built ion, when there is one
   std::string log;                                        // what building it printed
 
@@ -37,6 +38,9 @@ struct Problem {
   void composeOne(const std::vector<std::unique_ptr<Sparsa3A>>& ingredients, const std::vector<double>& weights,
                   Sparsa3A& H, const std::string& label) const;
 };
+
+// The linear dipoles from the circular ones, as marlin makes them.
+void setLinearDipoles(Problem& p);
 
 // Builds the ion of an ion description: heron's model plus the three dipole
 // matrices between its configurations. Throws InputError (bad description,

@@ -11,10 +11,12 @@ from . import _core
 from ._core import InputError
 from .ion import FILE_UNIT_IN_EV, Ion
 from .measured import as_measured
-from .spectra import _POLARISATIONS, _broadening_table, _finite, _ground_window, _settings, _temperature
+from .spectra import _broadening_table, _finite, _ground_window, _settings, _temperature
+
+_POLARISATIONS = {"+": 0, "z": 1, "-": 2}
 
 _COULOMB = re.compile(r"^[FG]\d+_")
-_SPECIAL = ("slater", "tenDq", "shift", "broadening", "amplitude", "offset")
+_SPECIAL = ("slater", "tenDq", "shift", "broadening", "gaussian", "amplitude", "offset")
 
 
 class FitResult:
@@ -59,13 +61,15 @@ class FitResult:
 class _Model:
     """The spectrum as a function of the fitted parameters."""
 
-    def __init__(self, ion, energies, names, base_weights, kT, dene, width, polarisation):
+    def __init__(self, ion, energies, names, base_weights, kT, dene, width, polarisation, shift=0.0, gaussian=0.0):
         self.ion = ion
         self.energies = energies
         self.names = names
         self.base = base_weights
         self.kT, self.dene, self.width = kT, dene, width
         self.polarisation = polarisation
+        self.shift, self.gaussian = shift, gaussian
+        self.table = None  # (energies, half widths), file units: widths per edge, when no constant is asked for
         self.coulomb = [t for t, n in enumerate(ion.names) if _COULOMB.match(n)]
         self.evaluations = 0
         self.tenDq0 = None
@@ -93,18 +97,47 @@ class _Model:
     def shape(self, x):
         """The spectrum before amplitude and offset."""
         values, w = self.unpack(x)
-        shift = values.get("shift", 0.0)
+        shift = values.get("shift", self.shift)
         width = values.get("broadening", self.width)
+        gaussian = abs(values.get("gaussian", self.gaussian))
         points = (self.energies - shift) / FILE_UNIT_IN_EV
-        widths = np.full(points.size, abs(width) / FILE_UNIT_IN_EV)
-        r = _core.absorption_points(self.ion._problem, list(w), self.dene, self.kT, list(points), list(widths))
+        if self.table is not None and "broadening" not in values:
+            widths = np.interp(points, *self.table)
+        else:
+            widths = np.full(points.size, abs(width) / FILE_UNIT_IN_EV)
+        r = _core.absorption_points(self.ion._problem, False, list(w), self.dene, self.kT, list(points), list(widths))
         self.evaluations += 1
         s = r["spectrum"]
-        return s.sum(axis=1) / 3.0 if self.polarisation == "isotropic" else s[:, _POLARISATIONS[self.polarisation]]
+        curve = s.sum(axis=1) / 3.0 if self.polarisation == "isotropic" else s[:, _POLARISATIONS[self.polarisation]]
+        if gaussian > 0.0:
+            curve = _core.convolve_gaussian(list(self.energies), list(curve), gaussian)
+        return curve
 
     def __call__(self, x):
         values = dict(zip(self.names, x))
         return values["amplitude"] * self.shape(x) + values.get("offset", 0.0)
+
+
+def _make_model(ion, energies, names, weights, kT, dene, broadening, shift, gaussian, polarisation):
+    """The model with the ion's settings where nothing is given (widths per edge included)."""
+    settings = _settings(ion)
+    edge_widths = settings.get("edge_widths") if broadening is None else None
+    if broadening is None:
+        broadening = settings.get("broadening")
+        if broadening is None:
+            raise InputError("broadening: a half width (eV) is needed for an ion made from files")
+    width = _finite(broadening, "broadening (eV)", positive=True)
+    shift = _finite(settings.get("shift", 0.0) if shift is None else shift, "shift (eV)")
+    gaussian = _finite(settings.get("gaussian", 0.0) if gaussian is None else gaussian, "gaussian (eV)",
+                       non_negative=True)
+    if edge_widths:
+        width = max(w for _, w in edge_widths)
+    model = _Model(ion, energies, names, weights, kT, dene, width, polarisation, shift, gaussian)
+    if edge_widths:
+        # the ion's widths per edge (photon energies less the ion's shift, as heron's table)
+        model.table = tuple(np.array(t) for t in _broadening_table(ion, np.array(edge_widths), None, "broadening",
+                                                                    settings.get("shift", 0.0)))
+    return model
 
 
 def _smoother(energies, sigma):
@@ -129,7 +162,8 @@ def _least_squares(residuals, x0, low, high, max_evaluations):
 
 
 def fit(ion, measured, parameters, initial=None, bounds=None, weights=None, temperature=None, broadening=None,
-        polarisation="isotropic", sigma=None, ground_window=None, max_evaluations=400, smooth=True):
+        shift=None, gaussian=None, polarisation="isotropic", sigma=None, ground_window=None, max_evaluations=400,
+        smooth=True):
     """Fit named model parameters to a measured spectrum by least squares (scipy).
 
     The model is ``amplitude * S(E - shift) + offset``, S the spectrum of
@@ -146,7 +180,8 @@ def fit(ion, measured, parameters, initial=None, bounds=None, weights=None, temp
         What to fit: any term name (its weight, e.g. ``"crystal_field"``,
         ``"zeta_2p"``), ``"slater"`` (one factor on every Coulomb term F^k, G^k),
         ``"tenDq"`` (eV, octahedral crystal field), ``"shift"`` (eV),
-        ``"broadening"`` (eV half width), ``"offset"`` (constant background).
+        ``"broadening"`` (eV half width), ``"gaussian"`` (eV FWHM of the
+        instrumental Gaussian), ``"offset"`` (constant background).
         ``"amplitude"`` is always fitted.
     initial : dict, optional
         Starting values; defaults: the weights given (1), ``slater`` 1, the ion's
@@ -161,7 +196,11 @@ def fit(ion, measured, parameters, initial=None, bounds=None, weights=None, temp
     temperature : float, optional
         Kelvin (default the ion's).
     broadening : float, optional
-        Half width in eV when it is not fitted (default the ion's).
+        Half width in eV when it is not fitted (default the ion's, per edge
+        when the ion gives widths per edge).
+    shift, gaussian : float, optional
+        The shift (eV) and the instrumental Gaussian's FWHM (eV) when they are
+        not fitted, and the start when they are (default the ion's).
     polarisation : str
         ``"isotropic"``, ``"+"``, ``"z"`` or ``"-"``.
     sigma : float or array_like, optional
@@ -216,15 +255,11 @@ def fit(ion, measured, parameters, initial=None, bounds=None, weights=None, temp
     base = ion.weights(weights)
     kT = _temperature(ion, temperature)
     dene = _ground_window(ion, ground_window, kT)
-    if broadening is None:
-        broadening = _settings(ion).get("broadening")
-        if broadening is None:
-            raise InputError("broadening: a half width (eV) is needed for an ion made from files")
-    width = _finite(broadening, "broadening (eV)", positive=True)
-    model = _Model(ion, m.energies, names, base, kT, dene, width, polarisation)
+    model = _make_model(ion, m.energies, names, base, kT, dene, broadening, shift, gaussian, polarisation)
+    width, shift0, gaussian0 = model.width, model.shift, model.gaussian
 
-    defaults = {"slater": 1.0, "shift": 0.0, "broadening": width, "offset": 0.0,
-                "tenDq": model.tenDq0, "amplitude": 1.0}
+    defaults = {"slater": 1.0, "shift": shift0, "broadening": width, "gaussian": max(gaussian0, 0.1 * width),
+                "offset": 0.0, "tenDq": model.tenDq0, "amplitude": 1.0}
     x0 = []
     for p in names:
         if p in initial:
@@ -245,14 +280,14 @@ def fit(ion, measured, parameters, initial=None, bounds=None, weights=None, temp
     span = m.energies[-1] - m.energies[0]
     for p in names:
         k = names.index(p)
-        if p == "broadening":
+        if p in ("broadening", "gaussian"):
             low[k] = 1e-4
         elif p == "slater":
             low[k], high[k] = 0.05, 3.0
         elif p == "tenDq":
             low[k], high[k] = min(0.0, x0[k]), max(4.0 * abs(model.tenDq0), 2.0 * abs(x0[k]))
         elif p == "shift":
-            low[k], high[k] = min(-span / 4, x0[k]), max(span / 4, x0[k])
+            low[k], high[k] = min(shift0 - span / 4, x0[k]), max(shift0 + span / 4, x0[k])
     for p, (lo, hi) in bounds.items():
         low[names.index(p)], high[names.index(p)] = lo, hi
     if np.any(x0 < low) or np.any(x0 > high):
@@ -294,8 +329,8 @@ def fit(ion, measured, parameters, initial=None, bounds=None, weights=None, temp
                      success=bool(r.success), message=r.message)
 
 
-def model_curve(ion, energies, values, weights=None, temperature=None, broadening=None, polarisation="isotropic",
-                ground_window=None):
+def model_curve(ion, energies, values, weights=None, temperature=None, broadening=None, shift=None, gaussian=None,
+                polarisation="isotropic", ground_window=None):
     """The model :func:`fit` fits, at given parameter values (for making synthetic data or plotting).
 
     Parameters
@@ -305,7 +340,7 @@ def model_curve(ion, energies, values, weights=None, temperature=None, broadenin
         eV.
     values : dict
         Parameter values by the names :func:`fit` takes; ``amplitude`` defaults to 1.
-    weights, temperature, broadening, polarisation, ground_window
+    weights, temperature, broadening, shift, gaussian, polarisation, ground_window
         As for :func:`fit`.
 
     Returns
@@ -324,9 +359,6 @@ def model_curve(ion, energies, values, weights=None, temperature=None, broadenin
             raise InputError(f"values: unknown {p!r}")
     names = [p for p in values if p != "amplitude"] + ["amplitude"]
     kT = _temperature(ion, temperature)
-    if broadening is None:
-        broadening = _settings(ion).get("broadening")
-    width = _finite(broadening, "broadening (eV)", positive=True)
-    model = _Model(ion, e, names, ion.weights(weights), kT, _ground_window(ion, ground_window, kT), width,
-                   polarisation)
+    model = _make_model(ion, e, names, ion.weights(weights), kT, _ground_window(ion, ground_window, kT), broadening,
+                        shift, gaussian, polarisation)
     return model(np.array([float(values[p]) for p in names]))

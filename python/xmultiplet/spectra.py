@@ -55,8 +55,8 @@ def _ground_window(ion, ground_window, kT):
     return 20.0 * kT
 
 
-def _broadening_table(ion, broadening, default_eV, what):
-    """(x, f) of a broadening table in file units, from eV."""
+def _broadening_table(ion, broadening, default_eV, what, shift=0.0):
+    """(x, f) of a broadening table in file units, from eV (table energies less the shift)."""
     if broadening is None:
         if default_eV is None:
             raise InputError(f"{what}: a half width (eV) is needed for an ion made from files")
@@ -67,11 +67,11 @@ def _broadening_table(ion, broadening, default_eV, what):
     table = np.asarray(broadening, dtype=float)
     if table.ndim != 2 or table.shape[1] != 2 or table.shape[0] < 1:
         raise InputError(f"{what}: a half width or a table of rows (energy, half width) in eV is needed")
-    return list(table[:, 0] / FILE_UNIT_IN_EV), list(table[:, 1] / FILE_UNIT_IN_EV)
+    return list((table[:, 0] - shift) / FILE_UNIT_IN_EV), list(table[:, 1] / FILE_UNIT_IN_EV)
 
 
-def _grid(energies, default, what):
-    """(first, last, points) in file units of an even grid, or None with the points of an array."""
+def _grid(energies, default, what, shift=0.0):
+    """(first, last, points) in file units of an even grid (eV given, less the shift), or None with an array."""
     if energies is None:
         if default is None:
             raise InputError(f"{what}: a grid (first, last, points) in eV is needed for an ion made from files")
@@ -82,7 +82,7 @@ def _grid(energies, default, what):
         points = energies[2]
         if not isinstance(points, (int, np.integer)) or points < 1:
             raise InputError(f"{what}: the number of points must be a whole number >= 1, not {points!r}")
-        return (first / FILE_UNIT_IN_EV, last / FILE_UNIT_IN_EV, int(points)), None
+        return ((first - shift) / FILE_UNIT_IN_EV, (last - shift) / FILE_UNIT_IN_EV, int(points)), None
     e = np.asarray(energies, dtype=float)
     if e.ndim != 1 or e.size < 1:
         raise InputError(f"{what}: a grid (first, last, points) or a 1-D array of energies in eV is needed")
@@ -96,42 +96,57 @@ def _grid_points(first, last, points):
     return _core.grid(first, last, points)
 
 
+_ALIASES = {"+": "D+", "z": "Dz", "-": "D-", "x": "Dx", "y": "Dy"}
+_RUNS = ("circular", "linear", "isotropic")
+
+
 class XASResult:
-    """An absorption spectrum for the three dipole polarisations.
+    """An absorption spectrum: ``osprey``'s polarisations and the table ``absorption_table`` makes of them.
 
     Attributes
     ----------
     energies : numpy.ndarray
-        Transition energies, eV (file energies times 27.2, as ``osprey`` writes them).
-    intensities : numpy.ndarray
-        Shape (n, 3): the D+, Dz and D- intensities (``osprey``'s columns 2-4).
+        Photon energies, eV (transition energies times 27.2, plus the shift).
+    columns : dict
+        Named columns as in ``absorption.dat``: ``"D+"``, ``"Dz"``, ``"D-"``
+        (circular run), ``"Dx"``, ``"Dy"`` (linear run), ``"isotropic"``,
+        ``"XMCD"``, after the Gaussian convolution.
+    circular, linear : numpy.ndarray or None
+        ``osprey``'s own columns (D+, Dz, D-) and (Dx, Dy, Dz) before shift and
+        Gaussian, shape (n, 3), as in its result files.
+    transition_energies : numpy.ndarray
+        The grid of the computation, file units (eV / 27.2).
     ground_energies : numpy.ndarray
         The ground states kept by the solve, eV, ascending.
     populated : list of (int, float, float)
         The ground states the spectrum averages: (index, energy in eV, weight).
     """
 
-    def __init__(self, energies, intensities, ground_energies, populated):
+    def __init__(self, energies, columns, circular, linear, transition_energies, ground_energies, populated):
         self.energies = energies
-        self.intensities = intensities
+        self.columns = columns
+        self.circular = circular
+        self.linear = linear
+        self.transition_energies = transition_energies
         self.ground_energies = ground_energies
         self.populated = populated
 
-    def __getitem__(self, polarisation):
-        """The intensity of polarisation ``"+"``, ``"z"`` or ``"-"``."""
-        if polarisation not in _POLARISATIONS:
-            raise KeyError(f"polarisation {polarisation!r}: one of '+', 'z', '-'")
-        return self.intensities[:, _POLARISATIONS[polarisation]]
+    def __getitem__(self, name):
+        """A column by name (``"D+"``, ``"isotropic"``, ``"XMCD"``, ...; ``"+"``, ``"z"``, ``"-"``, ``"x"``, ``"y"``)."""
+        key = _ALIASES.get(name, name)
+        if key not in self.columns:
+            raise KeyError(f"no column {name!r}; the columns are {', '.join(self.columns)}")
+        return self.columns[key]
 
     @property
     def isotropic(self):
-        """numpy.ndarray: the average of the three polarisations."""
-        return self.intensities.sum(axis=1) / 3.0
+        """numpy.ndarray: the mean of three orthogonal polarisations."""
+        return self["isotropic"]
 
     @property
     def xmcd(self):
         """numpy.ndarray: the circular dichroism D+ - D-."""
-        return self.intensities[:, 0] - self.intensities[:, 2]
+        return self["XMCD"]
 
     def report(self):
         """str: the ground-state report: states kept, their energies and thermal weights."""
@@ -141,26 +156,35 @@ class XASResult:
             lines.append(f"  state {k}: E - E0 = {1000 * (e - e0):.6g} meV, weight {w:.6g}")
         return "\n".join(lines)
 
-    def to_text(self):
-        """str: the spectrum in the format of ``osprey``'s result file."""
-        return "".join("%e %e %e %e\n" % (e, a, b, c) for e, (a, b, c) in zip(self.energies, self.intensities))
+    def to_text(self, run="circular"):
+        """str: the circular or linear run in the format of ``osprey``'s result file."""
+        data = self.circular if run == "circular" else self.linear
+        if data is None:
+            raise KeyError(f"no {run} run in this result")
+        energies = self.transition_energies * FILE_UNIT_IN_EV
+        return "".join("%e %e %e %e\n" % (e, a, b, c) for e, (a, b, c) in zip(energies, data))
 
 
-def _polarisations(polarisations):
+def _runs(ion, polarisations):
+    """(circular, linear, isotropic) asked for."""
     if polarisations is None:
-        return None
+        s = _settings(ion)
+        if s:
+            return s["circular"], s["linear"], s["isotropic"]
+        return True, False, True
     if isinstance(polarisations, str):
-        polarisations = [polarisations] if polarisations in _POLARISATIONS or polarisations == "isotropic" \
-            else list(polarisations)
+        polarisations = [polarisations]
     for p in polarisations:
-        if p not in _POLARISATIONS and p != "isotropic":
-            raise InputError(f"polarisations: unknown {p!r}; use '+', 'z', '-' or 'isotropic'")
-    return list(polarisations)
+        if p not in _RUNS:
+            raise InputError(f"polarisations: unknown {p!r}; use 'circular', 'linear' or 'isotropic'")
+    if not polarisations:
+        raise InputError("polarisations: at least one of 'circular', 'linear', 'isotropic' is needed")
+    return "circular" in polarisations, "linear" in polarisations, "isotropic" in polarisations
 
 
-def xas(ion, weights=None, temperature=None, energies=None, broadening=None, polarisations=None,
-        ground_window=None):
-    """The thermally averaged absorption spectrum, as ``osprey`` computes it.
+def xas(ion, weights=None, temperature=None, energies=None, broadening=None, polarisations=None, shift=None,
+        gaussian=None, ground_window=None):
+    """The thermally averaged absorption spectrum, as ``osprey`` and ``absorption_table`` compute it.
 
     Parameters
     ----------
@@ -170,16 +194,21 @@ def xas(ion, weights=None, temperature=None, energies=None, broadening=None, pol
     temperature : float, optional
         Kelvin; default the ion's setting (10 K for an ion made from files).
     energies : tuple or array_like, optional
-        ``(first, last, points)`` in eV for an even grid (the programs' grid, same
-        numbers as ``osprey``), or any 1-D array of transition energies in eV.
+        Photon energies in eV (the shift included): ``(first, last, points)`` for
+        an even grid, on which the numbers are ``osprey``'s own, or any 1-D array.
         Default: the grid ``heron`` puts in ``run.sh``.
     broadening : float, array_like or callable, optional
         Lorentzian half width at half maximum in eV: a constant, a table of rows
-        (energy, half width) interpolated linearly, or (for an array of energies)
-        a function of the energy. Default: the ion's setting.
+        (photon energy, half width) interpolated linearly, or (for an array of
+        energies) a function of the photon energy. Default: the ion's setting.
     polarisations : str or sequence of str, optional
-        ``"+"``, ``"z"``, ``"-"``, ``"isotropic"``: when given, the function returns
-        a dict of these curves beside the result (``result, curves``).
+        Any of ``"circular"`` (D+, Dz, D- and the dichroism), ``"linear"`` (Dx, Dy,
+        Dz) and ``"isotropic"``; default the ion's setting (circular and isotropic
+        for files).
+    shift : float, optional
+        eV added to every photon energy; default the ion's setting (0 for files).
+    gaussian : float, optional
+        FWHM in eV of the instrumental Gaussian; default the ion's setting (0).
     ground_window : float, optional
         eV above the lowest ground state within which ground states are solved
         for (``osprey``'s DENE); default 20 k_B T.
@@ -187,7 +216,6 @@ def xas(ion, weights=None, temperature=None, energies=None, broadening=None, pol
     Returns
     -------
     XASResult
-        Or ``(XASResult, dict)`` when ``polarisations`` is given.
 
     Raises
     ------
@@ -199,36 +227,48 @@ def xas(ion, weights=None, temperature=None, energies=None, broadening=None, pol
     w = ion.weights(weights)
     kT = _temperature(ion, temperature)
     dene = _ground_window(ion, ground_window, kT)
-    chosen = _polarisations(polarisations)
+    circular, linear, isotropic = _runs(ion, polarisations)
     settings = _settings(ion)
+    shift = _finite(settings.get("shift", 0.0) if shift is None else shift, "shift (eV)")
+    gaussian = _finite(settings.get("gaussian", 0.0) if gaussian is None else gaussian, "gaussian (eV)",
+                       non_negative=True)
     default_grid = None
     if ion.info:
         win = ion.info["window"]
         default_grid = (win["first"], win["last"], settings["points"])
-    grid, points = _grid(energies, default_grid, "energies")
+    grid, points = _grid(energies, default_grid, "energies", shift)
+    if broadening is None and settings.get("edge_widths"):
+        broadening = np.array(settings["edge_widths"])
+    runs = {}
     if grid is not None:
-        tx, tf = _broadening_table(ion, None if callable(broadening) else broadening,
-                                   settings.get("broadening"), "broadening")
         if callable(broadening):
             raise InputError("broadening: a function of the energy needs an array of energies")
-        r = _core.absorption_grid(ion._problem, list(w), dene, kT, grid[0], grid[1], grid[2], tx, tf)
-        axis = _grid_points(*grid) * FILE_UNIT_IN_EV
+        tx, tf = _broadening_table(ion, broadening, settings.get("broadening"), "broadening", shift)
+        for name, on in (("circular", circular or (isotropic and not linear)), ("linear", linear)):
+            if on:
+                runs[name] = _core.absorption_grid(ion._problem, name == "linear", list(w), dene, kT, grid[0],
+                                                   grid[1], grid[2], tx, tf)
+        transition = _grid_points(*grid)
     else:
-        x = points / FILE_UNIT_IN_EV
+        transition = (points - shift) / FILE_UNIT_IN_EV
         if callable(broadening):
             widths = np.array([_finite(broadening(e), "broadening (eV)", positive=True) for e in points])
             widths = widths / FILE_UNIT_IN_EV
         else:
-            tx, tf = _broadening_table(ion, broadening, settings.get("broadening"), "broadening")
-            widths = np.interp(x, tx, tf)
-        r = _core.absorption_points(ion._problem, list(w), dene, kT, list(x), list(widths))
-        axis = points.copy()
-    result = XASResult(axis, r["spectrum"], r["ground_energies"] * FILE_UNIT_IN_EV,
-                       [(k, e * FILE_UNIT_IN_EV, p) for k, e, p in r["populated"]])
-    if chosen is None:
-        return result
-    curves = {p: (result.isotropic if p == "isotropic" else result[p]) for p in chosen}
-    return result, curves
+            tx, tf = _broadening_table(ion, broadening, settings.get("broadening"), "broadening", shift)
+            widths = np.interp(transition, tx, tf)
+        for name, on in (("circular", circular or (isotropic and not linear)), ("linear", linear)):
+            if on:
+                runs[name] = _core.absorption_points(ion._problem, name == "linear", list(w), dene, kT,
+                                                     list(transition), list(widths))
+    axis = transition * FILE_UNIT_IN_EV
+    table = {name: (list(axis), [list(r["spectrum"][:, c]) for c in range(3)]) for name, r in runs.items()}
+    columns = dict(_core.absorption_columns(table.get("circular"), table.get("linear"), shift, gaussian, isotropic))
+    first = next(iter(runs.values()))
+    return XASResult(columns.pop("energy_eV"), columns, runs["circular"]["spectrum"] if "circular" in runs else None,
+                     runs["linear"]["spectrum"] if "linear" in runs else None, transition,
+                     first["ground_energies"] * FILE_UNIT_IN_EV,
+                     [(k, e * FILE_UNIT_IN_EV, p) for k, e, p in first["populated"]])
 
 
 class RIXSResult:
@@ -237,7 +277,7 @@ class RIXSResult:
     Attributes
     ----------
     incoming : numpy.ndarray
-        Incoming energies above the ground state, eV.
+        Incoming photon energies, eV (the shift included).
     offsets : numpy.ndarray
         Emitted minus incoming energy, eV (minus the energy loss).
     maps : numpy.ndarray
@@ -247,13 +287,14 @@ class RIXSResult:
     unconverged : int
         Intermediate-state solves that ended above the tolerance.
     file_incoming, file_offsets : numpy.ndarray
-        The same two grids in file units (eV / 27.2), as ``pelican`` uses them.
+        The two grids in file units (eV / 27.2), as ``pelican`` uses them
+        (incoming energies above the ground state, without the shift).
     """
 
-    def __init__(self, file_incoming, file_offsets, maps, unconverged):
+    def __init__(self, file_incoming, file_offsets, maps, unconverged, shift):
         self.file_incoming = file_incoming
         self.file_offsets = file_offsets
-        self.incoming = file_incoming * FILE_UNIT_IN_EV
+        self.incoming = file_incoming * FILE_UNIT_IN_EV + shift
         self.offsets = file_offsets * FILE_UNIT_IN_EV
         self.maps = maps
         self.unconverged = unconverged
@@ -267,7 +308,7 @@ class RIXSResult:
 
 
 def rixs(ion, weights=None, temperature=None, incoming=None, offsets=None, broadening=None,
-         final_broadening=None, ground_window=None, max_iterations=5000, tolerance=1e-8):
+         final_broadening=None, shift=None, ground_window=None, max_iterations=5000, tolerance=1e-8):
     """The resonant fluorescence map, as ``pelican`` computes it (emission back to the ground configuration).
 
     Parameters
@@ -276,7 +317,8 @@ def rixs(ion, weights=None, temperature=None, incoming=None, offsets=None, broad
     weights, temperature, ground_window
         As for :func:`xas`.
     incoming : tuple, optional
-        ``(first, last, points)`` in eV above the ground state; default ``run.sh``'s.
+        ``(first, last, points)``: photon energies in eV (the shift included);
+        default ``run.sh``'s.
     offsets : tuple, optional
         ``(first, last, points)`` of emitted minus incoming energy in eV; default ``run.sh``'s.
     broadening : float or array_like, optional
@@ -285,6 +327,8 @@ def rixs(ion, weights=None, temperature=None, incoming=None, offsets=None, broad
     final_broadening : float or array_like, optional
         Final-state half width (eV), constant or a table over the offset; default
         the ion's ``rixs_broadening``.
+    shift : float, optional
+        eV added to every photon energy; default the ion's setting (0 for files).
     max_iterations : int
         Most iterations of an intermediate-state solve.
     tolerance : float
@@ -304,9 +348,13 @@ def rixs(ion, weights=None, temperature=None, incoming=None, offsets=None, broad
     kT = _temperature(ion, temperature)
     dene = _ground_window(ion, ground_window, kT)
     settings = _settings(ion)
+    shift = _finite(settings.get("shift", 0.0) if shift is None else shift, "shift (eV)")
     win = ion.info.get("window") if ion.info else None
-    gi, _ = _grid(incoming, (win["first"], win["last"], settings["rixs_points"]) if win else None, "incoming")
+    gi, _ = _grid(incoming, (win["rixs_first"], win["rixs_last"], settings["rixs_points"]) if win else None,
+                  "incoming", shift)
     go, _ = _grid(offsets, (win["loss_first"], win["loss_last"], settings["points"]) if win else None, "offsets")
+    if broadening is None and settings.get("edge_widths"):
+        broadening = np.array(settings["edge_widths"])
     if gi is None or go is None:
         raise InputError("incoming and offsets must be grids (first, last, points) in eV")
     if not isinstance(max_iterations, (int, np.integer)) or max_iterations < 1:
@@ -314,9 +362,9 @@ def rixs(ion, weights=None, temperature=None, incoming=None, offsets=None, broad
     tol = _finite(tolerance, "tolerance")
     if not 0 < tol < 1:
         raise InputError(f"tolerance: must lie between 0 and 1, not {tolerance!r}")
-    tix, tif = _broadening_table(ion, broadening, settings.get("broadening"), "broadening")
+    tix, tif = _broadening_table(ion, broadening, settings.get("broadening"), "broadening", shift)
     tfx, tff = _broadening_table(ion, final_broadening, settings.get("rixs_broadening"), "final_broadening")
     grids = _core.FluorescenceGrids(DENE=dene, temp=kT, ei1=gi[0], ei2=gi[1], npi=gi[2], e1=go[0], e2=go[1],
                                     np=go[2], nit=int(max_iterations), tol=tol)
     r = _core.fluorescence(ion._problem, list(w), grids, tix, tif, tfx, tff)
-    return RIXSResult(r["incoming"], _grid_points(*go), r["maps"], r["unconverged"])
+    return RIXSResult(r["incoming"], _grid_points(*go), r["maps"], r["unconverged"], shift)

@@ -33,7 +33,7 @@ SMALL_CASES = [
 def test_xas_equals_osprey_on_the_toy_edge(tmp_path, weights, kelvin, window, grid, table):
     ion = small_ion()
     ours = xm.xas(ion, weights=list(weights), temperature=kelvin, ground_window=window, energies=grid,
-                  broadening=np.array(table))
+                  broadening=np.array(table), polarisations="circular")
     # osprey gets the same doubles: every energy the package converted, written in full.
     (tmp_path / "table.txt").write_text("".join(f"{number(e / HARTREE)} {number(w / HARTREE)}\n" for e, w in table))
     kT = xm.BOLTZMANN_EV_PER_K * kelvin / HARTREE
@@ -51,10 +51,13 @@ def test_xas_equals_osprey_on_the_toy_edge(tmp_path, weights, kelvin, window, gr
 
 def test_xas_at_arbitrary_energies_equals_the_grid():
     ion = small_ion()
-    grid = xm.xas(ion, temperature=200.0, energies=(398.0, 410.0, 121), broadening=0.2)
-    points = xm.xas(ion, temperature=200.0, energies=grid.energies, broadening=0.2)
-    scale = np.abs(grid.intensities).max()
-    assert np.abs(points.intensities - grid.intensities).max() <= 1e-12 * scale
+    grid = xm.xas(ion, temperature=200.0, energies=(398.0, 410.0, 121), broadening=0.2,
+                  polarisations=["circular", "linear"])
+    points = xm.xas(ion, temperature=200.0, energies=grid.energies, broadening=0.2,
+                    polarisations=["circular", "linear"])
+    for run in ("circular", "linear"):
+        a, b = getattr(grid, run), getattr(points, run)
+        assert np.abs(a - b).max() <= 1e-12 * np.abs(a).max()
 
 
 @pytest.fixture(scope="module")
@@ -95,15 +98,26 @@ def test_ingredients_and_dipoles_equal_the_files(ni2, ni2_files):
 
 def test_xas_of_the_ion_equals_osprey(ni2, ni2_files):
     ours = xm.xas(ni2)
-    assert ours.to_text() == (ni2_files / "absorption.dat").read_text()
+    assert ours.to_text("circular") == (ni2_files / "circular.dat").read_text()
+    assert ours.to_text("linear") == (ni2_files / "linear.dat").read_text()
     assert len(ours.populated) >= 1 and abs(sum(w for _, _, w in ours.populated) - 1.0) < 1e-12
+    # absorption_table's table (shift, Gaussian, named columns): the program reads osprey's
+    # seven printed digits, whose energies are 5e-5 eV off; on the steepest slopes that is
+    # a few 1e-5 of the peak
+    lines = [l for l in (ni2_files / "absorption.dat").read_text().splitlines() if not l.startswith("#")]
+    names = lines[0].split()
+    table = np.array([[float(x) for x in l.split()] for l in lines[1:]])
+    np.testing.assert_allclose(table[:, 0], ours.energies, rtol=0, atol=6e-5)  # osprey prints 7 digits
+    for k, name in enumerate(names[1:], start=1):
+        assert np.abs(table[:, k] - ours[name]).max() <= 3e-4 * np.abs(ours[name]).max(), name
 
 
 def test_rixs_equals_pelican(ni2, ni2_files, tmp_path):
     window = ni2.info["window"]
+    shift = 1.5
     incoming = (window["first"] * HARTREE + 8.0, window["first"] * HARTREE + 12.0, 3)
     offsets = (-4.0, 0.5, 60)
-    ours = xm.rixs(ni2, incoming=incoming, offsets=offsets, broadening=0.3, final_broadening=0.1)
+    ours = xm.rixs(ni2, incoming=incoming, offsets=offsets, broadening=0.3, final_broadening=0.1, shift=shift)
     (tmp_path / "b.txt").write_text(f"0.0 {number(0.3 / HARTREE)}\n")
     (tmp_path / "f.txt").write_text(f"0.0 {number(0.1 / HARTREE)}\n")
     names = list(ni2.ingredients)
@@ -114,7 +128,7 @@ def test_rixs_equals_pelican(ni2, ni2_files, tmp_path):
     args += [ni2_files / "final" / f"{n}.mtx" for n in names]
     args += [ni2_files / "initial" / f"{n}.mtx" for n in names]
     args += [number(window["ground_window"]), number(window["temperature"]),
-             number(incoming[0] / HARTREE), number(incoming[1] / HARTREE), incoming[2],
+             number((incoming[0] - shift) / HARTREE), number((incoming[1] - shift) / HARTREE), incoming[2],
              number(offsets[0] / HARTREE), number(offsets[1] / HARTREE), offsets[2], "b.txt", "f.txt", 5000, "1e-08"]
     run(args, tmp_path)
     assert ours.unconverged == 0

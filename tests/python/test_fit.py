@@ -28,13 +28,21 @@ def test_fit_recovers_ten_dq_slater_scale_and_shift(ni2):
     assert seconds < 20, f"a three-parameter fit took {seconds:.1f} s"
 
 
-def test_fit_of_broadening_and_a_weight_without_sigma(ni2):
+NOISELESS = [
+    ({"broadening": 0.45, "zeta_2p": 0.95, "amplitude": 1.0}, {}),
+    ({"gaussian": 0.5, "shift": -0.8, "amplitude": 0.7}, {"shift": -0.5}),
+    ({"crystal_field": 1.2, "offset": 0.01, "amplitude": 1.3}, {}),
+]
+
+
+@pytest.mark.parametrize("truth, start", NOISELESS)
+def test_noiseless_fits_find_the_values_exactly(ni2, truth, start):
     energies = np.linspace(850.0, 876.0, 300)
-    truth = {"broadening": 0.45, "zeta_2p": 0.95, "amplitude": 1.0}
-    measured = xm.model_curve(ni2, energies, truth, broadening=0.3)
-    r = xm.fit(ni2, (energies, measured), ["broadening", "zeta_2p"], broadening=0.3)
+    measured = xm.model_curve(ni2, energies, truth, broadening=0.3, gaussian=0.0)
+    r = xm.fit(ni2, (energies, measured), [p for p in truth if p != "amplitude"], broadening=0.3, gaussian=0.0,
+               initial=start)
     for name, value in truth.items():
-        assert abs(r.values[name] - value) < 1e-4 * abs(value), name
+        assert abs(r.values[name] - value) < 1e-4 * abs(value), (name, r.values[name])
 
 
 def test_normalise_recovers_the_pre_edge_line_and_the_step():

@@ -27,9 +27,9 @@ def dense_spectrum(ion, energies_eV, width_eV, weights=None):
 
 def test_xas_at_zero_temperature_equals_dense_diagonalisation(ni2):
     grid = (ni2.info["window"]["first"] * HARTREE, ni2.info["window"]["last"] * HARTREE, 400)
-    ours = xm.xas(ni2, temperature=0.0, energies=grid, broadening=0.25)
+    ours = xm.xas(ni2, temperature=0.0, energies=grid, broadening=0.25, gaussian=0.0, shift=0.0)
     dense = dense_spectrum(ni2, ours.energies, 0.25)
-    assert np.abs(ours.intensities - dense).max() <= 1e-9 * np.abs(dense).max()
+    assert np.abs(ours.circular - dense).max() <= 1e-9 * np.abs(dense).max()
     # circular dichroism is present (exchange field along z) and the populated state is the lowest
     assert np.abs(ours.xmcd).max() > 1e-3 * np.abs(dense).max()
     assert [k for k, _, _ in ours.populated] == [0]
@@ -50,10 +50,10 @@ def test_a_weight_equals_rebuilding_the_ion_with_the_scaled_parameter():
     grid = (845.0, 880.0, 300)
     weighted = xm.xas(ion, weights={"crystal_field": 1.4}, energies=grid, temperature=0.0)
     direct = xm.xas(rebuilt, energies=grid, temperature=0.0)
-    assert np.abs(weighted.intensities - direct.intensities).max() <= 1e-9 * np.abs(direct.intensities).max()
+    assert np.abs(weighted.circular - direct.circular).max() <= 1e-9 * np.abs(direct.circular).max()
     # and the change is not nothing
     plain = xm.xas(ion, energies=grid, temperature=0.0)
-    assert np.abs(plain.intensities - direct.intensities).max() > 1e-2 * np.abs(direct.intensities).max()
+    assert np.abs(plain.circular - direct.circular).max() > 1e-2 * np.abs(direct.circular).max()
 
 
 def test_from_dict_equals_from_toml(ni2):
