@@ -8,7 +8,8 @@ from . import _core
 from ._core import InputError
 from .ion import BOLTZMANN_EV_PER_K, FILE_UNIT_IN_EV, Ion
 
-_POLARISATIONS = {"+": 0, "z": 1, "-": 2}
+#: The most energies of one grid (beyond, the spectra alone would take gigabytes).
+_MOST_POINTS = 10_000_000
 #: The polarisation pairs of a fluorescence map: (absorption, emission).
 RIXS_PAIRS = (("+", "in-plane"), ("+", "z"), ("-", "in-plane"), ("-", "z"))
 
@@ -80,11 +81,12 @@ def _grid(energies, default, what, shift=0.0):
         first = _finite(energies[0], f"{what}: first energy (eV)")
         last = _finite(energies[1], f"{what}: last energy (eV)")
         points = energies[2]
-        if not isinstance(points, (int, np.integer)) or points < 1:
-            raise InputError(f"{what}: the number of points must be a whole number >= 1, not {points!r}")
+        if not isinstance(points, (int, np.integer)) or not 1 <= points <= _MOST_POINTS:
+            raise InputError(f"{what}: the number of points must be a whole number from 1 to {_MOST_POINTS}, "
+                             f"not {points!r}")
         return ((first - shift) / FILE_UNIT_IN_EV, (last - shift) / FILE_UNIT_IN_EV, int(points)), None
     e = np.asarray(energies, dtype=float)
-    if e.ndim != 1 or e.size < 1:
+    if e.ndim != 1 or not 1 <= e.size <= _MOST_POINTS:
         raise InputError(f"{what}: a grid (first, last, points) or a 1-D array of energies in eV is needed")
     if not np.all(np.isfinite(e)):
         raise InputError(f"{what}: every energy must be finite")
