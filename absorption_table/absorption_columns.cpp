@@ -66,9 +66,9 @@ std::vector<NamedColumn> absorptionColumns(const OspreyResult* circular, const O
   if (request.isotropic) {
     const std::array<std::string, 3> names =
         circular ? std::array<std::string, 3>{"D+", "Dz", "D-"} : std::array<std::string, 3>{"Dx", "Dy", "Dz"};
-    std::vector<double> mean(n);
-    for (std::size_t i = 0; i < n; ++i) mean[i] = (column(names[0])[i] + column(names[1])[i] + column(names[2])[i]) / 3.0;
-    table.push_back({"isotropic", mean});
+    std::vector<double> sum(n);
+    for (std::size_t i = 0; i < n; ++i) sum[i] = column(names[0])[i] + column(names[1])[i] + column(names[2])[i];
+    table.push_back({"isotropic", sum});
   }
   if (circular) {
     std::vector<double> xmcd(n);

@@ -1,5 +1,5 @@
 // The columns of an absorption table: osprey's polarisations shifted, convolved
-// with the instrumental Gaussian, and the isotropic average and circular
+// with the instrumental Gaussian, and the isotropic spectrum (the sum of three orthogonal polarisations) and circular
 // dichroism formed from them.
 #pragma once
 
@@ -29,7 +29,7 @@ struct NamedColumn {
 struct TableRequest {
   double shift = 0.0;     // added to every energy
   double gaussian = 0.0;  // FWHM of the instrumental Gaussian; 0 for none
-  bool isotropic = true;  // add the isotropic average
+  bool isotropic = true;  // add the isotropic spectrum
 };
 
 // The table from the circular result (columns D+, Dz, D-) and/or the linear one

@@ -16,7 +16,7 @@ const char* const kHelp =
     "  --shift EV       added to every photon energy (default 0)\n"
     "  --gaussian EV    full width at half maximum of the instrumental Gaussian,\n"
     "                   applied on top of the Lorentzian lines, area kept (default 0)\n"
-    "  --no-isotropic   leave out the isotropic average (D+ + Dz + D-) / 3\n"
+    "  --no-isotropic   leave out the isotropic spectrum D+ + Dz + D-\n"
     "  --title TEXT     written as the first line, '# TEXT'\n"
     "Columns: energy_eV, then D+ Dz D- (circular), Dx Dy (linear), isotropic, and\n"
     "XMCD = D+ - D- when the circular result is given.\n";

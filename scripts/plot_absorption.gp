@@ -1,6 +1,6 @@
 # Absorption spectrum from the table absorption.dat (a '# title' line, a line of
 # column names, then energy in eV and the intensities): every polarisation in
-# the file, the isotropic average as a thick black line, and below it the
+# the file, the isotropic spectrum as a thick black line, and below it the
 # circular dichroism D+ - D- when the file has one that is not zero. Call as
 #   gnuplot -e "infile='absorption.dat'; outfile='absorption.png'" scripts/plot_absorption.gp
 # The title is the file's '# title' line unless title_text is given.

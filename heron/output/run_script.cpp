@@ -75,7 +75,7 @@ void writeRunScript(ResultSet& out, const std::string& outdir, const IonDescript
   const std::string nh = std::to_string(terms.size());
   const std::string thermal = number(w.groundWindow) + " " + number(w.temperature);
   const SpectrumSettings& spectrum = ion.spectrum;
-  // The circular matrices give D+, Dz, D- and the isotropic average; the linear
+  // The circular matrices give D+, Dz, D- and the isotropic spectrum; the linear
   // ones Dx, Dy, Dz (and the average when no circular run is asked for).
   const bool circularRun = spectrum.circular || (spectrum.isotropic && !spectrum.linear);
   const std::string hamiltonians = " " + nh + fileList(terms, "initial/", true) + fileList(terms, "final/", false) +

@@ -108,7 +108,7 @@ class _Model:
         r = _core.absorption_points(self.ion._problem, False, list(w), self.dene, self.kT, list(points), list(widths))
         self.evaluations += 1
         s = r["spectrum"]
-        curve = s.sum(axis=1) / 3.0 if self.polarisation == "isotropic" else s[:, _POLARISATIONS[self.polarisation]]
+        curve = s.sum(axis=1) if self.polarisation == "isotropic" else s[:, _POLARISATIONS[self.polarisation]]
         if gaussian > 0.0:
             curve = _core.convolve_gaussian(list(self.energies), list(curve), gaussian)
         return curve

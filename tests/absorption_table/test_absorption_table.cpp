@@ -1,5 +1,5 @@
 // absorption_table as a program: osprey-like result files in, the named table
-// out (shift, Gaussian with its area kept, isotropic mean, dichroism), and its
+// out (shift, Gaussian with its area kept, isotropic sum, dichroism), and its
 // refusals.
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ TEST(AbsorptionTable, NamedColumnsShiftedAndBroadened) {
   EXPECT_NEAR(t.rows[0][0], 837.5, 1e-9);
   EXPECT_NEAR(t.rows[4000][0], 877.5, 1e-9);
   for (const auto& r : t.rows) {
-    EXPECT_NEAR(r[6], (r[1] + r[2] + r[3]) / 3.0, 1e-14 * r[1]);
+    EXPECT_NEAR(r[6], r[1] + r[2] + r[3], 1e-14 * r[1]);
     EXPECT_NEAR(r[7], r[1] - r[3], 1e-14 * r[1]);
   }
   // Each Lorentzian of area w keeps its area under the Gaussian (the window holds
@@ -139,7 +139,7 @@ TEST(AbsorptionTable, LinearAloneAndWithoutIsotropic) {
   EXPECT_EQ(t.title, "");
   EXPECT_EQ(t.settings, "# shift 0 eV, Gaussian FWHM 0 eV");
   EXPECT_EQ(t.names, (std::vector<std::string>{"energy_eV", "Dx", "Dy", "Dz", "isotropic"}));
-  EXPECT_NEAR(t.rows[1500][4], (t.rows[1500][1] + t.rows[1500][2] + t.rows[1500][3]) / 3.0, 1e-14 * t.rows[1500][3]);
+  EXPECT_NEAR(t.rows[1500][4], t.rows[1500][1] + t.rows[1500][2] + t.rows[1500][3], 1e-14 * t.rows[1500][3]);
   ASSERT_EQ(runIn(dir.path(), "--no-isotropic --linear linear.dat t2.dat"), 0);
   EXPECT_EQ(readTable(dir / "t2.dat").names, (std::vector<std::string>{"energy_eV", "Dx", "Dy", "Dz"}));
 }
