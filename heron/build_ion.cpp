@@ -245,8 +245,8 @@ void writeIonModel(const IonModel& m, const std::string& outdir, const std::stri
   writeBroadeningTables(out, outdir, ion);
   writeIngredientList(out, outdir, m.terms);
   const SpectrumWindow& window = m.window;
-  out.add(outdir + "/ground_state.json").write(groundStateJson(m.groundStates));
-  printGroundState(log, m.groundStates);
+  out.add(outdir + "/ground_state.json").write(groundStateJson(m.groundStates, ion.chargeTransfer.enabled));
+  printGroundState(log, m.groundStates, ion.chargeTransfer.enabled);
   writeRunScript(out, outdir, ion, m.terms, window, binDir);
   out.commit();
   log << " transition energies " << window.first * kFileUnitInEV << " .. " << window.last * kFileUnitInEV

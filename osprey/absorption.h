@@ -7,17 +7,11 @@
 #include <iostream>
 #include <vector>
 
+#include "osprey/thermal_ground.h"
 #include "sparse/Sparsa3A.h"
 #include "spectral/Linear_Interpolation.h"
 
 namespace osprey {
-
-// A ground state that carries thermal weight.
-struct PopulatedState {
-  int k;          // index among the ground eigenstates
-  double energy;  // E_k, Hartree
-  double weight;  // normalised Boltzmann weight
-};
 
 struct AbsorptionResult {
   std::vector<double> groundEnergies;            // ground energies within DENE of the lowest, ascending, Hartree
@@ -25,8 +19,8 @@ struct AbsorptionResult {
   std::vector<std::array<double, 3>> spectrum;   // np rows: D+, Dz, D- at energiagriglia(ne, np, e1, e2)
 };
 
-// Solves Hbase for its states within DENE of the lowest (krylov/Risolutore.h),
-// weights them at temperature temp (k_B T, Hartree; spectral/thermal.h) and
+// Solves Hbase for its states within DENE of the lowest and weights them at
+// temperature temp (k_B T, Hartree; osprey/thermal_ground.h), and
 // accumulates the three polarisations on the grid e1 .. e2 (np points) with the
 // broadening table (osprey/accumulaspettro.h). Prints the populated states and
 // the accumulation's lines on `out`, and the progress of a long run on `err`, as

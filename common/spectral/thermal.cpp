@@ -36,6 +36,16 @@ void stampapopolati(const uMatrix<double>& eVal, double temp, double sommapart, 
   }
 }
 
+std::vector<PopulatedState> populatedStates(const uMatrix<double>& eVal, double temp) {
+  std::vector<PopulatedState> states;
+  const double sum = calcolasommapart(eVal, temp);
+  for (int k = 0; k < eVal.rows(); ++k) {
+    const double expo = expotermico(eVal, k, temp);
+    if (popolato(expo)) states.push_back({k, eVal(k, 0), std::exp(expo) / sum});
+  }
+  return states;
+}
+
 std::vector<AcceptedState> acceptedStates(const uMatrix<double>& eVal, double temp) {
   std::vector<AcceptedState> states;
   double total = 0.0;

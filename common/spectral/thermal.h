@@ -5,8 +5,8 @@
 // eVal holds the ground energies in column 0, ascending, E_0 = eVal(0, 0) the
 // lowest; temp is the temperature as an energy (k_B T, Hartree), >= 0. Element
 // access is bounds-checked (an empty eVal asked for a state aborts; the loops
-// below ask for none). Nothing here throws or allocates, except acceptedStates'
-// list; every loop is O(eVal.rows()).
+// below ask for none). Nothing here throws or allocates, except the lists of
+// populatedStates and acceptedStates; every loop is O(eVal.rows()).
 #pragma once
 
 #include <iostream>
@@ -30,6 +30,17 @@ double calcolasommapart(const uMatrix<double>& eVal, double temp);
 // Prints "eval.rows=<rows>\n", then "<k> <exp(expo_k) / sommapart>\n" for each
 // populated k in increasing order (default formatting of `out`).
 void stampapopolati(const uMatrix<double>& eVal, double temp, double sommapart, std::ostream& out = std::cout);
+
+// One ground state osprey averages over.
+struct PopulatedState {
+  int k;          // row of eVal, column of eVect
+  double energy;  // E_k, Hartree
+  double weight;  // exp(expo_k) / calcolasommapart
+};
+
+// osprey's populated states (popolato) with their energies and normalised
+// weights, in increasing k; empty for an empty eVal.
+std::vector<PopulatedState> populatedStates(const uMatrix<double>& eVal, double temp);
 
 // One initial state pelican processes.
 struct AcceptedState {

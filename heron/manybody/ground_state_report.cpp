@@ -25,11 +25,12 @@ OneBodyOperator raising(const SpinOrbitalSet& set, bool spin) {
   return op;
 }
 
-// Sz and Lz of one determinant.
-void projections(std::uint64_t mask, const SpinOrbitalSet& set, double& sz, double& lz) {
+// Sz and Lz of one determinant, over all its electrons or over those of the
+// atomic subshells alone (the ligand shell left out).
+void projections(std::uint64_t mask, const SpinOrbitalSet& set, bool atomicOnly, double& sz, double& lz) {
   sz = lz = 0.0;
   for (int q = 0; q < static_cast<int>(set.orbitals.size()); ++q)
-    if (mask >> q & 1) {
+    if (mask >> q & 1 && !(atomicOnly && set.subshells[set.subshellOf[q]].ligand)) {
       sz += 0.5 * set.orbitals[q].spin;
       lz += set.orbitals[q].ml;
     }
@@ -52,23 +53,25 @@ std::vector<StateMoments> groundStateMoments(const Sparsa3A& H, const Determinan
   fillMatrix(raising(set, false), basis, Lplus);
   Splus.setShape(dim, dim);
   Lplus.setShape(dim, dim);
-  std::vector<double> sz(dim), lz(dim), image(dim);
-  for (int i = 0; i < dim; ++i) projections(basis.masks[i], set, sz[i], lz[i]);
+  std::vector<double> sz(dim), lz(dim), szMetal(dim), lzMetal(dim), image(dim);
+  for (int i = 0; i < dim; ++i) {
+    projections(basis.masks[i], set, false, sz[i], lz[i]);
+    projections(basis.masks[i], set, true, szMetal[i], lzMetal[i]);
+  }
 
   std::vector<StateMoments> states;
-  const double sum = calcolasommapart(eVal, kT);
-  for (int k = 0; k < eVal.rows(); ++k) {
-    const double expo = expotermico(eVal, k, kT);
-    if (!popolato(expo)) continue;
-    const double* v = eVect.address() + static_cast<std::size_t>(k) * eVect.rows();
+  for (const PopulatedState& state : populatedStates(eVal, kT)) {
+    const double* v = eVect.address() + static_cast<std::size_t>(state.k) * eVect.rows();
     StateMoments m{};
-    m.energy = eVal(k, 0) - eVal(0, 0);
-    m.weight = std::exp(expo) / sum;
+    m.energy = state.energy - eVal(0, 0);
+    m.weight = state.weight;
     double sz2 = 0, lz2 = 0;
     for (int i = 0; i < dim; ++i) {
       const double p = v[i] * v[i];
       m.Sz += p * sz[i];
       m.Lz += p * lz[i];
+      m.SzMetal += p * szMetal[i];
+      m.LzMetal += p * lzMetal[i];
       sz2 += p * sz[i] * sz[i];
       lz2 += p * lz[i] * lz[i];
     }
@@ -99,6 +102,8 @@ StateMoments thermalAverage(const std::vector<StateMoments>& states) {
     a.Sz += m.weight * m.Sz;
     a.Lz += m.weight * m.Lz;
     a.Jz += m.weight * m.Jz;
+    a.SzMetal += m.weight * m.SzMetal;
+    a.LzMetal += m.weight * m.LzMetal;
   }
   a.S = quantumNumber(a.S2);
   a.L = quantumNumber(a.L2);
@@ -107,26 +112,28 @@ StateMoments thermalAverage(const std::vector<StateMoments>& states) {
 
 namespace {
 
-std::string fields(const StateMoments& m) {
-  char b[400];
-  std::snprintf(b, sizeof b,
-                "\"energy_eV\": %.10g, \"weight\": %.10g, \"S\": %.10g, \"L\": %.10g, \"S2\": %.10g, \"L2\": %.10g, "
-                "\"Sz\": %.10g, \"Lz\": %.10g, \"Jz\": %.10g",
-                m.energy * kFileUnitInEV, m.weight, m.S, m.L, m.S2, m.L2, m.Sz, m.Lz, m.Jz);
+std::string fields(const StateMoments& m, bool ligandShell) {
+  char b[500];
+  int n = std::snprintf(b, sizeof b,
+                        "\"energy_eV\": %.10g, \"weight\": %.10g, \"S\": %.10g, \"L\": %.10g, \"S2\": %.10g, "
+                        "\"L2\": %.10g, \"Sz\": %.10g, \"Lz\": %.10g, \"Jz\": %.10g",
+                        m.energy * kFileUnitInEV, m.weight, m.S, m.L, m.S2, m.L2, m.Sz, m.Lz, m.Jz);
+  if (ligandShell)
+    std::snprintf(b + n, sizeof b - n, ", \"Sz_metal\": %.10g, \"Lz_metal\": %.10g", m.SzMetal, m.LzMetal);
   return b;
 }
 
 }  // namespace
 
-std::string groundStateJson(const std::vector<StateMoments>& states) {
+std::string groundStateJson(const std::vector<StateMoments>& states, bool ligandShell) {
   std::string s = "{\n  \"states\": [\n";
   for (std::size_t k = 0; k < states.size(); ++k)
-    s += "    {" + fields(states[k]) + (k + 1 < states.size() ? "},\n" : "}\n");
-  s += "  ],\n  \"average\": {" + fields(thermalAverage(states)) + "}\n}\n";
+    s += "    {" + fields(states[k], ligandShell) + (k + 1 < states.size() ? "},\n" : "}\n");
+  s += "  ],\n  \"average\": {" + fields(thermalAverage(states), ligandShell) + "}\n}\n";
   return s;
 }
 
-void printGroundState(std::ostream& out, const std::vector<StateMoments>& states) {
+void printGroundState(std::ostream& out, const std::vector<StateMoments>& states, bool ligandShell) {
   char b[200];
   out << " populated initial states (energy above the lowest, weight, S, L, Sz, Lz, Jz):\n";
   for (const StateMoments& m : states) {
@@ -137,5 +144,8 @@ void printGroundState(std::ostream& out, const std::vector<StateMoments>& states
   const StateMoments a = thermalAverage(states);
   std::snprintf(b, sizeof b, "   thermal average       S %6.4f  L %6.4f  Sz %+7.4f  Lz %+7.4f  Jz %+7.4f\n", a.S, a.L,
                 a.Sz, a.Lz, a.Jz);
+  out << b;
+  if (!ligandShell) return;
+  std::snprintf(b, sizeof b, "   metal shells alone                    Sz %+7.4f  Lz %+7.4f\n", a.SzMetal, a.LzMetal);
   out << b;
 }

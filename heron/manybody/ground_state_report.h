@@ -17,6 +17,7 @@ struct StateMoments {
   double S2, L2;  // <S^2>, <L^2>
   double S, L;    // from S(S+1) = <S^2>, L(L+1) = <L^2>
   double Sz, Lz, Jz;
+  double SzMetal, LzMetal;  // <Sz>, <Lz> of the electrons in the atomic subshells (the ligand shell left out)
 };
 
 // The states of H (symmetric, over `basis`) within `window` of the lowest, found
@@ -33,8 +34,10 @@ std::vector<StateMoments> groundStateMoments(const Sparsa3A& H, const Determinan
 StateMoments thermalAverage(const std::vector<StateMoments>& states);
 
 // The states as JSON: {"states": [{"energy_eV", "weight", "S", "L", "S2", "L2",
-// "Sz", "Lz", "Jz"}, ...], "average": {...}}. O(states).
-std::string groundStateJson(const std::vector<StateMoments>& states);
+// "Sz", "Lz", "Jz"}, ...], "average": {...}}, each with "Sz_metal" and
+// "Lz_metal" as well when the ion has a ligand shell. O(states).
+std::string groundStateJson(const std::vector<StateMoments>& states, bool ligandShell = false);
 
-// A short English table of the states and their average on `out`.
-void printGroundState(std::ostream& out, const std::vector<StateMoments>& states);
+// A short English table of the states and their average on `out`, and the
+// average over the metal's subshells alone when the ion has a ligand shell.
+void printGroundState(std::ostream& out, const std::vector<StateMoments>& states, bool ligandShell = false);

@@ -7,12 +7,10 @@
 #include <streambuf>
 
 #include "io/input_error.h"
-#include "krylov/Risolutore.h"
 #include "linalg/vector_operations.h"
 #include "pelican/fluorescence_map.h"
 #include "pelican/pelican_system.h"
 #include "spectral/chain_spectrum.h"
-#include "spectral/thermal.h"
 
 namespace xmultiplet {
 
@@ -92,25 +90,17 @@ osprey::AbsorptionResult absorptionAtPoints(const Problem& p, DipoleSet set, con
   Sparsa3A Hbase, Hex, dipoles[3];
   p.compose(weights, Hbase, Hex);
   shareDipoles(p, dipoles, set);
-  osprey::AbsorptionResult result;
-  uMatrix<double> eVect, eVal;
-  Risolutore H;
-  H.inizializza(Hbase);
-  H.diagonalizzaH(DENE, eVect, eVal);
-  const double sommapart = calcolasommapart(eVal, temp);
-  for (int k = 0; k < eVal.rows(); ++k) {
-    result.groundEnergies.push_back(eVal(k, 0));
-    const double expo = expotermico(eVal, k, temp);
-    if (popolato(expo)) result.populated.push_back({k, eVal(k, 0), std::exp(expo) / sommapart});
-  }
+  osprey::ThermalGround ground;
+  osprey::solveThermalGround(Hbase, DENE, temp, ground);
+  osprey::AbsorptionResult result{ground.energies(), ground.populated, {}};
   result.spectrum.assign(points.size(), {0.0, 0.0, 0.0});
 
   const long dim = Hex.dim;
   ChainSpectrum chains(Hex);
   std::vector<double> images(3 * static_cast<std::size_t>(dim));
   const double* start[3] = {images.data(), images.data() + dim, images.data() + 2 * dim};
-  for (const osprey::PopulatedState& state : result.populated) {
-    const double* vk = eVect.address() + static_cast<long>(state.k) * eVect.rows();
+  for (const PopulatedState& state : result.populated) {
+    const double* vk = ground.eVect.address() + static_cast<long>(state.k) * ground.eVect.rows();
     double strength[3];
     for (int idip = 0; idip < 3; ++idip) {
       double* q = images.data() + idip * dim;

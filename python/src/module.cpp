@@ -107,7 +107,7 @@ py::dict absorptionResult(const osprey::AbsorptionResult& r) {
   for (std::size_t i = 0; i < r.spectrum.size(); ++i)
     for (int p = 0; p < 3; ++p) s(i, p) = r.spectrum[i][p];
   py::list populated;
-  for (const osprey::PopulatedState& st : r.populated) populated.append(py::make_tuple(st.k, st.energy, st.weight));
+  for (const PopulatedState& st : r.populated) populated.append(py::make_tuple(st.k, st.energy, st.weight));
   py::dict d;
   d["spectrum"] = spectrum;
   d["ground_energies"] = py::array_t<double>(r.groundEnergies.size(), r.groundEnergies.data());

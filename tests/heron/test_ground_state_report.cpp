@@ -51,6 +51,7 @@ TEST(GroundStateReport, SpinOfHighAndLowSpinIons) {
     EXPECT_NEAR(a["S2"].get<double>(), c.S * (c.S + 1), 1e-6);
     EXPECT_NEAR(a["Sz"].get<double>(), c.Sz, 1e-6);
     if (c.L >= 0) EXPECT_NEAR(a["L"].get<double>(), c.L, 1e-6);
+    EXPECT_FALSE(a.contains("Sz_metal"));
     std::ifstream summary(dir / "summary.txt");
     const std::string text((std::istreambuf_iterator<char>(summary)), std::istreambuf_iterator<char>());
     char expected[64];

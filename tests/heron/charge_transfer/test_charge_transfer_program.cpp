@@ -182,6 +182,31 @@ TEST(ChargeTransferProgram, FrozenOrbitalsAndParametersWithoutEffect) {
   EXPECT_FALSE(parameters["final"]["F2(2p,3d)"].contains("effect"));
 }
 
+// The spin of the metal alone in a triplet ground state of d8 + d9 L + d10 L2
+// with its spin along -z (exchange field, no spin-orbit): both holes carry the
+// same spin, so the metal shell holds Sz = -1 in d8, -1/2 in d9 L and 0 in
+// d10 L2, and its <Sz> is -(w(d8) + w(d9 L) / 2) with the weights of the report.
+TEST(ChargeTransferProgram, MetalSpinFollowsTheConfigurationWeights) {
+  TempDir dir("heron_metal_spin_");
+  std::string err;
+  std::string text = nickel("[Ar] 3d8", "[Ar] 2p5 3d9", "[charge_transfer]\nligand_holes = 2\ndelta = 3.0\nV_eg = 2.2\n");
+  text.replace(text.find("\"zeta(3d)\" = 0.083"), 18, "\"zeta(3d)\" = 0.0");
+  ASSERT_EQ(runHeron(dir, text, err), 0) << err;
+  const auto weights =
+      nlohmann::json::parse(readFile(dir / "out/parameters.json"))["charge_transfer"]["ground_state"]["weights_percent"];
+  double d8 = 0, d9L = 0;
+  for (const auto& [label, percent] : weights.items()) {
+    if (label == "3d8") d8 = percent.get<double>() / 100;
+    if (label.rfind("3d9", 0) == 0) d9L = percent.get<double>() / 100;
+  }
+  ASSERT_GT(d9L, 0.05) << weights;
+  const auto average = nlohmann::json::parse(readFile(dir / "out/ground_state.json"))["average"];
+  EXPECT_NEAR(average["S"].get<double>(), 1.0, 1e-6);
+  EXPECT_NEAR(average["Sz"].get<double>(), -1.0, 1e-6);
+  EXPECT_NEAR(average["Sz_metal"].get<double>(), -(d8 + 0.5 * d9L), 1e-6);
+  EXPECT_NE(readFile(dir / "out.txt").find("metal shells alone"), std::string::npos);
+}
+
 TEST(ChargeTransferProgram, RefusesBadDescriptionsBeforeWriting) {
   struct Case {
     std::string text;
