@@ -6,38 +6,12 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "linalg/parallel_vectors.h"
+
 namespace {
 
 // A coupling below this fraction of the operator's scale closes the chain.
 constexpr double kCloseFraction = 1e-12;
-
-// Vector kernels over n doubles; parallel only where the vectors are long.
-constexpr long kParallelMin = 1 << 16;
-
-double dot(const double* a, const double* b, long n) {
-  double s = 0.0;
-#pragma omp parallel for reduction(+ : s) schedule(static) if (n > kParallelMin)
-  for (long i = 0; i < n; ++i) s += a[i] * b[i];
-  return s;
-}
-
-// w -= a q + b p, returns |w|^2.
-double subtractAndNorm2(double* w, const double* q, double a, const double* p, double b, long n) {
-  double s = 0.0;
-#pragma omp parallel for reduction(+ : s) schedule(static) if (n > kParallelMin)
-  for (long i = 0; i < n; ++i) {
-    const double x = w[i] - a * q[i] - b * p[i];
-    w[i] = x;
-    s += x * x;
-  }
-  return s;
-}
-
-// out = in * c.
-void scaleCopy(double* out, const double* in, double c, long n) {
-#pragma omp parallel for schedule(static) if (n > kParallelMin)
-  for (long i = 0; i < n; ++i) out[i] = in[i] * c;
-}
 
 // Removes from w its components along the first k columns of the dim x k basis Q
 // (classical Gram-Schmidt, applied twice for full accuracy). Cost O(k dim).
@@ -45,7 +19,7 @@ void orthogonalise(double* w, const double* Q, int k, long dim) {
   for (int pass = 0; pass < 2; ++pass)
     for (int j = 0; j < k; ++j) {
       const double* qj = Q + static_cast<std::size_t>(j) * dim;
-      const double c = dot(qj, w, dim);
+      const double c = parallelDot(qj, w, dim);
       for (long i = 0; i < dim; ++i) w[i] -= c * qj[i];
     }
 }
@@ -114,7 +88,7 @@ void LanczosSteps::walkBlock(int n, int nv, const double* const* v) {
   std::vector<double> bPrev(nv, 0.0), sPrev(nv, 0.0), opScale(nv, 0.0), a(nv);
   s_.assign(nv, 1.0);
   for (int c = 0; c < nv; ++c) {
-    const double norm = std::sqrt(dot(v[c], v[c], dim));
+    const double norm = std::sqrt(parallelDot(v[c], v[c], dim));
     if (norm == 0.0 || n <= 0) continue;
     if (reorthogonalise) scaleCopy(q_[c], v[c], 1.0 / norm, dim);
     else {
@@ -139,7 +113,7 @@ void LanczosSteps::walkBlock(int n, int nv, const double* const* v) {
         double* Q = base_.data() + static_cast<std::size_t>(c) * dim * dim;
         std::copy(u, u + dim, Q + static_cast<std::size_t>(j) * dim);
         orthogonalise(w, Q, j + 1, dim);
-        b2 = dot(w, w, dim);
+        b2 = parallelDot(w, w, dim);
       }
       const double b = std::sqrt(b2);
       opScale[c] = std::max(opScale[c], std::fabs(a[k]) + bPrev[c] + b);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "linalg/parallel_vectors.h"
 #include "linalg/realloc_array.h"
 
 namespace {
@@ -20,32 +21,10 @@ constexpr double kCloseFraction = 1e-12;
 // after rounding, stays below tol.
 constexpr double kEstimateMargin = 0.5;
 
-// Vector passes over n doubles run on several threads from this length on.
-constexpr long kParallelMin = 1 << 16;
-
 // Rows of one tile of the sums into the solutions: a tile of the kept levels
 // (at most 32 x 256 doubles) stays in the core's second-level cache while every
 // solution's tile is updated from it.
 constexpr long kTileRows = 256;
-
-double dot(const double* a, const double* b, long n) {
-  double s = 0.0;
-#pragma omp parallel for reduction(+ : s) schedule(static) if (n > kParallelMin)
-  for (long i = 0; i < n; ++i) s += a[i] * b[i];
-  return s;
-}
-
-// w -= a u + b p; returns |w|^2.
-double subtractAndNorm2(double* w, const double* u, double a, const double* p, double b, long n) {
-  double s = 0.0;
-#pragma omp parallel for reduction(+ : s) schedule(static) if (n > kParallelMin)
-  for (long i = 0; i < n; ++i) {
-    const double x = w[i] - a * u[i] - b * p[i];
-    w[i] = x;
-    s += x * x;
-  }
-  return s;
-}
 
 // The pivots of T - s from the top: d_0 = alpha_0 - s,
 // d_k = alpha_k - s - beta_{k-1}^2 / d_{k-1}.
@@ -66,7 +45,7 @@ Complex nextPivot(const std::vector<double>& alpha, const std::vector<double>& b
 void addLevels(long n, int threads, const double* u, int levels, int k0, const int* m, int count, const double* yRe,
                const double* yIm, std::size_t stride, double* x, long ld) {
   const long tiles = (n + kTileRows - 1) / kTileRows;
-  const int nt = n * levels * count > kParallelMin ? std::max(threads, 1) : 1;
+  const int nt = n * levels * count > kParallelLength ? std::max(threads, 1) : 1;
 #pragma omp parallel for num_threads(nt) if (nt > 1) schedule(static)
   for (long t = 0; t < tiles; ++t) {
     const long r0 = t * kTileRows, r1 = std::min(n, r0 + kTileRows);
@@ -145,7 +124,7 @@ void ShiftedLanczos::walk(int systems, const double* const* b, const Complex* sh
     Chain& chain = chains_[c];
     chain.alpha.assign(std::size_t(maxSteps_), 0.0);
     chain.beta.assign(std::size_t(maxSteps_), 0.0);
-    chain.bNorm = std::sqrt(dot(b[c], b[c], n));
+    chain.bNorm = std::sqrt(parallelDot(b[c], b[c], n));
     u[c] = work.data() + 3 * c * std::size_t(n);
     uPrev[c] = u[c] + n;
     w[c] = uPrev[c] + n;
@@ -360,7 +339,7 @@ void ShiftedLanczos::checkResiduals(const double* b, double bNorm, const Complex
       const double sr = shifts[j0 + j].real(), si = shifts[j0 + j].imag();
       const double *xr = in[2 * j], *xi = in[2 * j + 1], *hr = out[2 * j], *hi = out[2 * j + 1];
       double r2 = 0.0;
-#pragma omp parallel for reduction(+ : r2) schedule(static) if (n > kParallelMin)
+#pragma omp parallel for reduction(+ : r2) schedule(static) if (n > kParallelLength)
       for (long i = 0; i < n; ++i) {
         const double re = b[i] - (hr[i] - sr * xr[i] + si * xi[i]);
         const double im = hi[i] - sr * xi[i] - si * xr[i];
