@@ -200,9 +200,9 @@ std::unique_ptr<IonModel> buildIonModel(const IonDescription& ion, std::ostream&
   const auto& excited = m.final.extremes;
   if (ion.chargeTransfer.enabled) m.chargeTransferReport = chargeTransferMakeUp(m, groundH, log);
 
-  // Grid: every transition from the ground state into the final configuration,
-  // padded by ten absorption half widths (the widest, when they differ per edge)
-  // and three Gaussian widths; the map's energy losses cover the spread of the
+  // Grid: the range given, or every transition from the ground state into the
+  // final configuration, padded by ten absorption half widths (the widest, when
+  // they differ per edge) and three Gaussian widths; the map's energy losses cover the spread of the
   // initial configuration, padded by ten final-state half widths.
   const SpectrumSettings& spectrum = ion.spectrum;
   double widest = spectrum.broadening;
@@ -214,6 +214,10 @@ std::unique_ptr<IonModel> buildIonModel(const IonDescription& ion, std::ostream&
   window.temperature = kT;
   window.first = excited.first - ground.first - pad;
   window.last = excited.second - ground.first + pad;
+  if (spectrum.hasRange) {
+    window.first = toFileUnits(spectrum.range[0] - spectrum.shift);
+    window.last = toFileUnits(spectrum.range[1] - spectrum.shift);
+  }
   const double lossPad = toFileUnits(10.0 * spectrum.rixsBroadening);
   window.lossFirst = -(ground.second - ground.first) - lossPad;
   window.lossLast = lossPad;

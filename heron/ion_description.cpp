@@ -135,6 +135,21 @@ void readSlaterScale(const Reader& r, const toml::table& t, const std::string& w
     c.integralScale[std::string(key.str())] = scaleFactor(r, value, where + ".\"" + std::string(key.str()) + "\"");
 }
 
+// With charge transfer a side's configurations with ligand holes hold one metal
+// electron more (the metal is the last active subshell): the parameters they
+// hold are the side's too, such as zeta(3d) of a 3d0 ion.
+void addChargeTransferParameters(const SpinOrbitalSet& active, std::vector<int> occupations,
+                                 std::vector<std::string>& known, std::vector<std::string>& acting) {
+  const ActiveSubshell& metal = active.subshells.back();
+  occupations.back() = std::min(occupations.back() + 1, metal.count());
+  const auto addNew = [](std::vector<std::string>& to, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+      if (std::find(to.begin(), to.end(), name) == to.end()) to.push_back(name);
+  };
+  addNew(known, heldParameterNames(active, occupations));
+  addNew(acting, multipletParameterNames(active, occupations));
+}
+
 ConfigurationInput readConfiguration(const Reader& r, const toml::table& root, const std::string& which,
                                      const SpinOrbitalSet& active) {
   const toml::table* t = r.table(root, which, which, true);
@@ -156,6 +171,7 @@ ConfigurationInput readConfiguration(const Reader& r, const toml::table& root, c
   // Accepted: every parameter the configuration holds; named in a refusal: those that act.
   std::vector<std::string> known = heldParameterNames(active, c.activeOccupations);
   std::vector<std::string> acting = multipletParameterNames(active, c.activeOccupations);
+  if (root.contains("charge_transfer")) addChargeTransferParameters(active, c.activeOccupations, known, acting);
   if (which == "final") known.push_back("edge"), acting.push_back("edge");
   if (const toml::table* p = r.table(*t, "parameters", which + ".parameters", false)) {
     for (const auto& [key, node] : *p) {
@@ -167,7 +183,7 @@ ConfigurationInput readConfiguration(const Reader& r, const toml::table& root, c
         for (const std::string& k : acting) list += (list.empty() ? "" : ", ") + k;
         r.fail(where, "this ion has no parameter of that name in its " + which + " configuration" +
                           (nearest.empty() ? std::string() : " (did you mean \"" + nearest + "\"?)") +
-                          "; its parameters are " + list);
+                          (list.empty() ? "; it has none" : "; its parameters are " + list));
       }
       c.given[name] = r.finite(node, where, " (eV)");
     }
@@ -256,7 +272,7 @@ bool readRange(const Reader& r, const toml::table& t, const std::string& key, do
 void readSpectrum(const Reader& r, const toml::table& root, SpectrumSettings& s) {
   const toml::table* t = r.table(root, "spectrum", "spectrum", false);
   if (!t) return;
-  r.onlyKeys(*t, "spectrum", {"temperature", "broadening", "gaussian", "shift", "points", "polarisations",
+  r.onlyKeys(*t, "spectrum", {"temperature", "broadening", "gaussian", "shift", "points", "range", "polarisations",
                               "rixs_broadening", "rixs_points", "rixs_incoming", "rixs_step", "rixs_loss",
                               "rixs_resolution"});
   s.temperature = r.number(*t, "temperature", "spectrum.temperature", s.temperature);
@@ -264,6 +280,7 @@ void readSpectrum(const Reader& r, const toml::table& root, SpectrumSettings& s)
   s.gaussian = r.number(*t, "gaussian", "spectrum.gaussian", s.gaussian);
   s.shift = r.number(*t, "shift", "spectrum.shift", s.shift);
   s.points = r.integer(*t, "points", "spectrum.points", s.points);
+  s.hasRange = readRange(r, *t, "range", s.range);
   readPolarisations(r, *t, s);
   s.rixsBroadening = r.number(*t, "rixs_broadening", "spectrum.rixs_broadening", s.rixsBroadening);
   s.rixsPoints = r.integer(*t, "rixs_points", "spectrum.rixs_points", s.rixsPoints);

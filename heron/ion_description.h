@@ -75,6 +75,8 @@ struct SpectrumSettings {
   double shift = 0.0;             // eV
   bool circular = true, linear = false, isotropic = true;
   int points = 1000;
+  bool hasRange = false;          // range given
+  double range[2] = {0, 0};       // eV, photon energies as shown (shift included)
   double rixsBroadening = 0.1;    // eV HWHM
   int rixsPoints = 12;
   bool hasRixsPoints = false;     // rixs_points given

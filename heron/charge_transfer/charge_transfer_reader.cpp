@@ -136,9 +136,10 @@ void readChargeTransfer(const toml::table& root, IonDescription& ion) {
   }
 
   const int metalIndex = static_cast<int>(ion.active.subshells.size()) - 1;
-  if (ion.initial.activeOccupations[metalIndex] == 0)
+  if (ion.initial.activeOccupations[metalIndex] == 0 && ion.radial != RadialMethod::kHartreeFock)
     r.fail("", "the metal subshell " + metalName +
-                   " is empty in the initial configuration; heron needs its radial function from there");
+                   " is empty in the initial configuration; its radial function then comes from radial = "
+                   "\"hartree-fock\" (the orbital of an electron added to the ion)");
 
   // The ligand shell joins the active set, full in both configurations as written.
   try {

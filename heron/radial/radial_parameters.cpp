@@ -1,5 +1,7 @@
 #include "heron/radial/radial_parameters.h"
 
+#include <algorithm>
+
 #include "heron/manybody/hamiltonian_terms.h"
 #include "heron/radial/blume_watson.h"
 #include "heron/radial/hartree_fock.h"
@@ -7,10 +9,31 @@
 #include "heron/radial/slater_integrals.h"
 #include "io/input_error.h"
 
-CentralFieldSolution solveConfiguration(const IonDescription& ion, const ConfigurationInput& c) {
-  std::vector<Subshell> occupied;
+namespace {
+
+// The subshells of c the radial solve takes: the occupied ones, and with charge
+// transfer the metal subshell even when c leaves it empty (a d0 or f0 ion), since
+// its configurations with ligand holes hold electrons there. Hartree-Fock gives
+// an empty subshell the orbital of an electron added to the ion.
+std::vector<Subshell> solvedSubshells(const IonDescription& ion, const ConfigurationInput& c) {
+  std::vector<Subshell> solved;
   for (const Subshell& s : c.shells)
-    if (s.occupation > 0) occupied.push_back(s);
+    if (s.occupation > 0) solved.push_back(s);
+  if (!ion.chargeTransfer.enabled) return solved;
+  const ActiveSubshell& metal = ion.active.subshells[ion.chargeTransfer.metalShell];
+  const auto same = [&](const Subshell& s) { return s.n == metal.n && s.l == metal.l; };
+  if (std::none_of(solved.begin(), solved.end(), same)) {
+    solved.push_back({metal.n, metal.l, 0.0});
+    std::sort(solved.begin(), solved.end(),
+              [](const Subshell& a, const Subshell& b) { return a.n != b.n ? a.n < b.n : a.l < b.l; });
+  }
+  return solved;
+}
+
+}  // namespace
+
+CentralFieldSolution solveConfiguration(const IonDescription& ion, const ConfigurationInput& c) {
+  const std::vector<Subshell> occupied = solvedSubshells(ion, c);
   try {
     if (ion.radial == RadialMethod::kHartreeFockSlater) return solveCentralField(ion.Z, occupied);
     return solveHartreeFock(ion.Z, occupied, {ion.relativistic});

@@ -27,8 +27,10 @@ struct RadialParameters {
 };
 
 // The radial orbitals of configuration `c` of `ion` (subshells with zero
-// occupation left out) by the ion's radial method: Hartree-Fock (with the
-// relativistic corrections if the ion asks for them) or Hartree-Fock-Slater.
+// occupation left out, except the metal subshell with charge transfer, which
+// Hartree-Fock gives as the orbital of an added electron) by the ion's radial
+// method: Hartree-Fock (with the relativistic corrections if the ion asks for
+// them) or Hartree-Fock-Slater.
 // Throws InputError naming the configuration if the solver fails.
 CentralFieldSolution solveConfiguration(const IonDescription& ion, const ConfigurationInput& c);
 

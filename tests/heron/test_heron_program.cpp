@@ -188,7 +188,7 @@ TEST(HeronProgram, RefusesBadIonDescriptions) {
       {"element = \"Ni\"", "element = \"Ni\"\nrelativistic = 1", "relativistic: must be true or false"},
       {"exchange = 0.01", "exchange = 0.01\n[spectrum]\ntemprature = 300",
        "spectrum.temprature: unknown key (did you mean \"temperature\"?); the valid keys of [spectrum] are "
-       "temperature, broadening, gaussian, shift, points, polarisations, rixs_broadening"},
+       "temperature, broadening, gaussian, shift, points, range, polarisations, rixs_broadening"},
       {"tenDq = 1.1", "tenDQ = 1.1", "crystal_field.tenDQ: unknown key (did you mean \"tenDq\"?)"},
       {"exchange = 0.01", "exchange = 0.01\nB = [1.0, 2.0, 3.0]", "field.B: must lie in the xz plane"},
       {"exchange = 0.01", "zeeman = 0.01\nB = [1.0, 0.0, 3.0]", "field: give the magnetic field once"},

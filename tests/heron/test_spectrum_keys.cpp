@@ -1,6 +1,7 @@
 // The [spectrum] keys as heron passes them on: per-edge widths into the
 // broadening table (energies less the shift, in file units), the shift, the
-// Gaussian and the spectrometer resolution into run.sh, the map's incoming range
+// Gaussian and the spectrometer resolution into run.sh, the absorption range and
+// points onto osprey's command line, the map's incoming range
 // and step and its loss range onto pelican's command line, the polarisations
 // onto osprey's runs; and the default map over the main edge only.
 #include <gtest/gtest.h>
@@ -62,6 +63,8 @@ TEST(SpectrumKeys, ReachTheBroadeningTableAndTheCommandLines) {
   const std::string script = runScript(dir, R"toml(broadening = [[852.0, 0.2], [870.0, 0.6]]
 shift = -2.0
 gaussian = 0.35
+range = [848.0, 878.0]
+points = 600
 polarisations = ["linear"]
 rixs_incoming = [851.0, 855.0]
 rixs_step = 0.25
@@ -84,6 +87,11 @@ rixs_resolution = 0.08
   EXPECT_EQ(std::vector<std::string>(osprey.begin() + 1, osprey.begin() + 4),
             (std::vector<std::string>{"dipoliX.dat", "dipoliY.dat", "dipoliZ.dat"}));
   EXPECT_EQ(osprey.back(), "linear.dat");
+  // ... e1 e2 np table - - result: the range less the shift.
+  ASSERT_GE(osprey.size(), 8u);
+  EXPECT_NEAR(std::stod(osprey[osprey.size() - 7]), 850.0 / 27.2, 1e-12);
+  EXPECT_NEAR(std::stod(osprey[osprey.size() - 6]), 880.0 / 27.2, 1e-12);
+  EXPECT_EQ(osprey[osprey.size() - 5], "600");
   EXPECT_EQ(script.find("\"$BIN/osprey\"", script.find("\"$BIN/osprey\"") + 1), std::string::npos);
   EXPECT_NE(script.find("--no-isotropic"), std::string::npos);
   // pelican: ... ei1 ei2 npi e1 e2 np table table nit tol (the last 10 items).

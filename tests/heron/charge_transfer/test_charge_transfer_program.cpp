@@ -118,6 +118,24 @@ std::string nickel(const std::string& initial, const std::string& final, const s
          "\"\n[final.parameters]\n\"zeta(2p)\" = 11.51\n\"edge\" = 853.0\n" + more;
 }
 
+// A Ti4+ (3d0) ion in Oh, with `more` (charge transfer) after it.
+std::string titanium(const std::string& more) {
+  return "element = \"Ti\"\nactive = [\"2p\", \"3d\"]\n[initial]\nconfiguration = \"[Ar] 3d0\"\n"
+         "[final]\nconfiguration = \"[Ar] 2p5 3d1\"\n"
+         "[crystal_field]\nsymmetry = \"Oh\"\ntenDq = 1.2\n[spectrum]\npoints = 400\nrange = [452.0, 472.0]\n" + more;
+}
+
+// The osprey spectrum heron's run script writes (circular.dat), every column.
+std::vector<double> ospreySpectrum(const TempDir& dir) {
+  const std::string cmd = "cd '" + dir.path() + "' && SKIP_RIXS=1 XMULTIPLET_BIN='" + std::string(PROGRAM_DIR) +
+                          "' bash out/run.sh > run.txt 2>&1";
+  if (std::system(cmd.c_str()) != 0) return {};
+  std::istringstream in(readFile(dir / "out/circular.dat"));
+  std::vector<double> values;
+  for (double x; in >> x;) values.push_back(x);
+  return values;
+}
+
 }  // namespace
 
 TEST(ChargeTransferProgram, WithoutHoppingTheSpectrumIsTheSumOfTheConfigurations) {
@@ -207,6 +225,43 @@ TEST(ChargeTransferProgram, MetalSpinFollowsTheConfigurationWeights) {
   EXPECT_NE(readFile(dir / "out.txt").find("metal shells alone"), std::string::npos);
 }
 
+// A d0 ion (SrTiO3-like Ti4+): the empty 3d subshell gets the Hartree-Fock
+// orbital of an added electron. Without hopping, 3d0 -> 2p5 3d1 is the ionic
+// spectrum (the empty orbital leaves the occupied ones and the edge as they
+// were). With one ligand hole, 3d0 couples to the ten 3d1 L states of one
+// orbital g, at delta + e_g - eL_g, through V_g: the ground energy solves
+// E = sum_g V_g^2 / (E - e_g) and the 3d0 weight is 1 / (1 + sum_g V_g^2 / (E - e_g)^2).
+TEST(ChargeTransferProgram, EmptyMetalShellAgainstIonicAndClosedForm) {
+  TempDir ionic("heron_ti4_"), noHopping("heron_ti4_v0_"), hopping("heron_ti4_ct_");
+  std::string err;
+  ASSERT_EQ(runHeron(ionic, titanium(""), err), 0) << err;
+  ASSERT_EQ(runHeron(noHopping, titanium("[charge_transfer]\ndelta = 3.0\nU_pd = 5.0\n"), err), 0) << err;
+  const std::vector<double> a = ospreySpectrum(ionic), b = ospreySpectrum(noHopping);
+  ASSERT_EQ(a.size(), 4u * 400u);
+  ASSERT_EQ(b.size(), a.size());
+  const double peak = *std::max_element(a.begin(), a.end());
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(b[i], a[i], 1e-6 * peak) << "value " << i;
+  const auto initial = nlohmann::json::parse(readFile(noHopping / "out/initial.json"));
+  bool has3d = false;
+  for (const auto& r : initial["radial"]) has3d = has3d || (r.value("n", 0) == 3 && r.value("l", 0) == 2);
+  EXPECT_TRUE(has3d) << initial["radial"];
+
+  const double delta = 3.0, tenDq = 1.2, ligandTenDq = 0.8, Veg = 2.5, Vt2g = 1.4;
+  ASSERT_EQ(runHeron(hopping, titanium("[charge_transfer]\ndelta = 3.0\nV_eg = 2.5\nV_t2g = 1.4\nligand_tenDq = 0.8\n"
+                                        "[initial.parameters]\n\"zeta(3d)\" = 0.0\n"), err), 0)
+      << err;
+  const double eg = delta + 0.6 * (tenDq - ligandTenDq), t2g = delta - 0.4 * (tenDq - ligandTenDq);
+  const auto gap = [&](double E) { return E - 4 * Veg * Veg / (E - eg) - 6 * Vt2g * Vt2g / (E - t2g); };
+  double lo = -100.0, hi = std::min(eg, t2g) - 1e-12;
+  for (int i = 0; i < 200; ++i) (gap(0.5 * (lo + hi)) > 0 ? hi : lo) = 0.5 * (lo + hi);
+  const double E = 0.5 * (lo + hi);
+  const double d0 = 1.0 / (1.0 + 4 * Veg * Veg / ((E - eg) * (E - eg)) + 6 * Vt2g * Vt2g / ((E - t2g) * (E - t2g)));
+  const auto ground = nlohmann::json::parse(readFile(hopping / "out/parameters.json"))["charge_transfer"]["ground_state"];
+  EXPECT_NEAR(ground["energy_eV"].get<double>(), E, 1e-9);
+  EXPECT_NEAR(ground["weights_percent"]["3d0"].get<double>(), 100 * d0, 1e-7);
+  EXPECT_NEAR(ground["metal_occupation"].get<double>(), 1 - d0, 1e-9);
+}
+
 TEST(ChargeTransferProgram, RefusesBadDescriptionsBeforeWriting) {
   struct Case {
     std::string text;
@@ -226,6 +281,9 @@ TEST(ChargeTransferProgram, RefusesBadDescriptionsBeforeWriting) {
       {"element = \"Cu\"\nactive = [\"2p\", \"4s\"]\n[initial]\nconfiguration = \"[Ar] 3d10 4s1\"\n"
        "[final]\nconfiguration = \"[Ar] 2p5 3d10 4s2\"\n[charge_transfer]\n",
        "charge_transfer: the ligand shell takes the symmetry of the last active subshell, 4s"},
+      {"radial = \"hartree-fock-slater\"\n" + titanium("[charge_transfer]\ndelta = 3.0\n"),
+       "charge_transfer: the metal subshell 3d is empty in the initial configuration; its radial function then "
+       "comes from radial = \"hartree-fock\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
