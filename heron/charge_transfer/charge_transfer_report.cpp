@@ -100,5 +100,9 @@ void printChargeTransfer(std::ostream& out, const IonDescription& ion, const Sid
                   ground.levels[k].degeneracy);
     out << text;
   }
+  if (ground.levels.size() < 2) {
+    std::snprintf(text, sizeof text, " none within %.1f eV", ground.searchedEV);
+    out << text;
+  }
   out << "\n";
 }

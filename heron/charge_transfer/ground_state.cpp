@@ -21,6 +21,7 @@ GroundStateMakeUp groundStateMakeUp(const Sparsa3A& H, const DeterminantBasis& b
   solver.diagonalizzaH(toFileUnits(windowEV), eVect, eVal);
 
   GroundStateMakeUp g;
+  g.searchedEV = windowEV;
   const int found = eVal.rows();
   for (int k = 0; k < found; ++k) {
     const double e = eVal(k, 0) * kFileUnitInEV;

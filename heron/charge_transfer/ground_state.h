@@ -25,6 +25,7 @@ struct GroundStateMakeUp {
   std::vector<EnergyLevel> levels;  // ascending, the lowest first, at most 10
   std::vector<double> weights;      // per configuration of the basis, summing to 1
   double metalOccupation = 0.0;     // weights times the metal electrons of each configuration
+  double searchedEV = 0.0;          // how far above the lowest level the levels were sought
 };
 
 // H: the Hamiltonian (file units, symmetric) over `basis`; metalElectrons: the
