@@ -33,13 +33,14 @@ void buildIngredients(const IonDescription& ion, BuiltConfiguration& c, double a
                       const std::vector<HamiltonianTerm>& terms, Sparsa3A& total) {
   const ConfigurationTerms context{ion, c.basis, c.parameters, averageEV,
                                    ion.chargeTransfer.enabled ? &c.chargeTransfer : nullptr};
-  total.setShape(c.basis.size(), c.basis.size());
   for (const HamiltonianTerm& term : terms) {
     auto H = std::make_unique<Sparsa3A>();
     buildTermMatrix(term, context, *H);
-    addInto(total, *H);
     c.ingredients.push_back(std::move(H));
   }
+  std::vector<const Sparsa3A*> parts;
+  for (const auto& H : c.ingredients) parts.push_back(H.get());
+  sumTerms(parts, total);
   c.extremes = ritzExtremes(total);
 }
 

@@ -1,6 +1,7 @@
 #include "atomic/configuration_json.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -111,44 +112,76 @@ std::vector<Atomo_sferico::RadialState> readRadialStates(const json& r, std::siz
   return states;
 }
 
-LIVELLO readLevel(const json& v, const std::string& p, const std::set<std::pair<int, int>>& radial,
-                     const ErrorReporter& s) {
-  if (!v.is_array() || v.size() != 4) s.fail(p, "must be [n, l, ml, spin]");
-  long long q[4];
-  for (std::size_t k = 0; k < 4; ++k) q[k] = integer(v[k], elementPath(p, k), s);
-  const long long n = q[0], l = q[1], ml = q[2], spin = q[3];
-  if (l < 0) s.fail(p, "l " + std::to_string(l) + " negative");
-  if (ml < -l || ml > l) s.fail(p, "ml " + std::to_string(ml) + " outside -l..l");
-  if (spin != 1 && spin != -1) s.fail(p, "spin " + std::to_string(spin) + " is not +1 or -1");
+// integer(v, path(), s), the path made only when v is refused.
+template <class Path>
+long long integerAt(const json& v, const Path& path, const ErrorReporter& s) {
+  if (v.is_number_integer() && !(v.is_number_unsigned() && v.get<unsigned long long>() > 1000000000ull))
+    return v.get<long long>();
+  return integer(v, path(), s);
+}
+
+std::string levelPath(std::size_t subspace, std::size_t determinant, std::size_t level) {
+  return elementPath(elementPath(elementPath("subspaces", subspace), determinant) + ".levels", level);
+}
+
+// The checks a spin-orbital [n, l, ml, spin] of determinant `determinant` of
+// subspace `subspace` must pass; the path of a message is made only on failure.
+void checkLevel(long long n, long long l, long long ml, long long spin, std::size_t subspace,
+                std::size_t determinant, std::size_t level, const std::set<std::pair<int, int>>& radial,
+                const ErrorReporter& s) {
+  const auto p = [&] { return levelPath(subspace, determinant, level); };
+  if (l < 0) s.fail(p(), "l " + std::to_string(l) + " negative");
+  if (ml < -l || ml > l) s.fail(p(), "ml " + std::to_string(ml) + " outside -l..l");
+  if (spin != 1 && spin != -1) s.fail(p(), "spin " + std::to_string(spin) + " is not +1 or -1");
   if (n < 1 || n > 127 || l > 127 || !radial.count({static_cast<int>(n), static_cast<int>(l)}))
-    s.fail(p, "(n, l) = (" + std::to_string(n) + ", " + std::to_string(l) + ") has no radial state");
+    s.fail(p(), "(n, l) = (" + std::to_string(n) + ", " + std::to_string(l) + ") has no radial state");
+}
+
+// Refuses a spin-orbital that appears twice in one determinant.
+void checkNewSpinOrbital(const std::vector<LIVELLO>& before, const LIVELLO& a, std::size_t subspace,
+                         std::size_t determinant, const ErrorReporter& s) {
+  for (std::size_t h = 0; h < before.size(); ++h)
+    if (sameSpinOrbital(before[h], a))
+      s.fail(levelPath(subspace, determinant, before.size()),
+             "spin-orbital " + json{int(a.n), int(a.l), int(a.mz), int(a.sz)}.dump() + " appears twice, first at " +
+                 levelPath(subspace, determinant, h));
+}
+
+LIVELLO readLevel(const json& v, std::size_t subspace, std::size_t determinant, std::size_t level,
+                  const std::set<std::pair<int, int>>& radial, const ErrorReporter& s) {
+  if (!v.is_array() || v.size() != 4) s.fail(levelPath(subspace, determinant, level), "must be [n, l, ml, spin]");
+  long long q[4];
+  for (std::size_t k = 0; k < 4; ++k)
+    q[k] = integerAt(v[k], [&] { return elementPath(levelPath(subspace, determinant, level), k); }, s);
+  checkLevel(q[0], q[1], q[2], q[3], subspace, determinant, level, radial, s);
   LIVELLO a;
-  a.n = static_cast<std::int8_t>(n);
-  a.l = static_cast<std::int8_t>(l);
-  a.mz = static_cast<std::int8_t>(ml);
-  a.sz = static_cast<std::int8_t>(spin);
+  a.n = static_cast<std::int8_t>(q[0]);
+  a.l = static_cast<std::int8_t>(q[1]);
+  a.mz = static_cast<std::int8_t>(q[2]);
+  a.sz = static_cast<std::int8_t>(q[3]);
   return a;
 }
 
-DETERMINANTE readDeterminant(const json& d, const std::string& p, long long electrons,
-                               const std::set<std::pair<int, int>>& radial, const ErrorReporter& s) {
-  if (!d.is_object()) s.fail(p, "must be an object with sign and levels");
-  const long long sign = integer(field(d, "sign", p, s), p + ".sign", s);
-  if (sign != 1 && sign != -1) s.fail(p + ".sign", "must be +1 or -1");
-  const json& lv = field(d, "levels", p, s);
-  if (!lv.is_array()) s.fail(p + ".levels", "must be a list of spin-orbitals");
+DETERMINANTE readDeterminant(const json& d, std::size_t subspace, std::size_t determinant, long long electrons,
+                             const std::set<std::pair<int, int>>& radial, const ErrorReporter& s) {
+  const auto p = [&] { return elementPath(elementPath("subspaces", subspace), determinant); };
+  if (!d.is_object()) s.fail(p(), "must be an object with sign and levels");
+  const auto signField = d.find("sign");
+  if (signField == d.end()) s.fail(p() + ".sign", "missing");
+  const long long sign = integerAt(*signField, [&] { return p() + ".sign"; }, s);
+  if (sign != 1 && sign != -1) s.fail(p() + ".sign", "must be +1 or -1");
+  const auto levelsField = d.find("levels");
+  if (levelsField == d.end()) s.fail(p() + ".levels", "missing");
+  const json& lv = *levelsField;
+  if (!lv.is_array()) s.fail(p() + ".levels", "must be a list of spin-orbitals");
   if (static_cast<long long>(lv.size()) != electrons)
-    s.fail(p + ".levels", std::to_string(lv.size()) + " spin-orbitals, the file declares " +
+    s.fail(p() + ".levels", std::to_string(lv.size()) + " spin-orbitals, the file declares " +
                                 std::to_string(electrons) + " electrons");
   std::vector<LIVELLO> levels;
   levels.reserve(lv.size());
   for (std::size_t k = 0; k < lv.size(); ++k) {
-    const std::string pk = elementPath(p + ".levels", k);
-    const LIVELLO a = readLevel(lv[k], pk, radial, s);
-    for (std::size_t h = 0; h < levels.size(); ++h)
-      if (sameSpinOrbital(levels[h], a))
-        s.fail(pk, "spin-orbital " + lv[k].dump() + " appears twice, first at " +
-                         elementPath(p + ".levels", h));
+    const LIVELLO a = readLevel(lv[k], subspace, determinant, k, radial, s);
+    checkNewSpinOrbital(levels, a, subspace, determinant, s);
     levels.push_back(a);
   }
   return DETERMINANTE(static_cast<int>(sign), std::move(levels));
@@ -179,20 +212,20 @@ std::uint64_t fingerprint(const std::vector<std::uint32_t>& c) {
 
 // Refuses a basis that lists the same determinant twice (the same spin-orbitals,
 // in any order): its states would not be independent. Names the first repeat in
-// file order and where that determinant first appeared. Cost O(N e log e + N log N)
-// for N determinants of e electrons, 16 bytes per determinant.
-void refuseRepeatedDeterminants(const std::vector<std::vector<DETERMINANTE>>& bySubspace, const ErrorReporter& s) {
+// file order and where that determinant first appeared. `sizes[k]` determinants in
+// subspace k, determinant i of it at(k, i). Cost O(N e log e + N log N) for N
+// determinants of e electrons, 16 bytes per determinant.
+template <class At>
+void refuseRepeatedDeterminants(const std::vector<std::size_t>& sizes, const At& at, const ErrorReporter& s) {
   std::vector<std::pair<std::size_t, std::size_t>> place;  // (subspace, position) of each determinant
   std::vector<std::pair<std::uint64_t, std::size_t>> keys;
-  for (std::size_t k = 0; k < bySubspace.size(); ++k)
-    for (std::size_t i = 0; i < bySubspace[k].size(); ++i) {
-      keys.emplace_back(fingerprint(levelCodes(bySubspace[k][i])), place.size());
+  for (std::size_t k = 0; k < sizes.size(); ++k)
+    for (std::size_t i = 0; i < sizes[k]; ++i) {
+      keys.emplace_back(fingerprint(levelCodes(at(k, i))), place.size());
       place.emplace_back(k, i);
     }
   std::sort(keys.begin(), keys.end());
-  const auto determinant = [&](std::size_t g) -> const DETERMINANTE& {
-    return bySubspace[place[g].first][place[g].second];
-  };
+  const auto determinant = [&](std::size_t g) -> const DETERMINANTE& { return at(place[g].first, place[g].second); };
   const auto name = [&](std::size_t g) { return elementPath(elementPath("subspaces", place[g].first), place[g].second); };
   // Within a run of equal fingerprints, in file order, each determinant is
   // compared with those before it until one has the same spin-orbitals.
@@ -213,6 +246,81 @@ void refuseRepeatedDeterminants(const std::vector<std::vector<DETERMINANTE>>& by
   }
   if (repeat < place.size())
     s.fail(name(repeat), "the same spin-orbitals as " + name(first) + ": a determinant listed twice");
+}
+
+// The checks reading makes on the determinants, made on a record's: each one's
+// sign, number of spin-orbitals and spin-orbitals, and no determinant twice.
+void checkRecordDeterminants(const asfhfs& c, const std::set<std::pair<int, int>>& radial, const ErrorReporter& s) {
+  std::vector<std::size_t> sizes;
+  std::size_t total = 0;
+  for (int k = 0; k < c.nsottospazi; ++k) {
+    const SOTTOSPAZIO& sp = c.sottospazi[k];
+    sizes.push_back(static_cast<std::size_t>(sp.fine - sp.inizio));
+    total += sizes.back();
+    if (total > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+      s.fail(elementPath("subspaces", k), "too many determinants");
+    for (int i = sp.inizio; i < sp.fine; ++i) {
+      const DETERMINANTE& d = sp.base_canonica[i];
+      const std::size_t sub = static_cast<std::size_t>(k), det = static_cast<std::size_t>(i - sp.inizio);
+      const std::string p = elementPath(elementPath("subspaces", sub), det);
+      if (d.getsegno() != 1 && d.getsegno() != -1) s.fail(p + ".sign", "must be +1 or -1");
+      if (d.getnel() != c.nel)
+        s.fail(p + ".levels", std::to_string(d.getnel()) + " spin-orbitals, the file declares " +
+                                  std::to_string(c.nel) + " electrons");
+      std::vector<LIVELLO> levels;
+      for (int h = 0; h < d.getnel(); ++h) {
+        const LIVELLO& a = d.getlevel(h);
+        checkLevel(a.n, a.l, a.mz, a.sz, sub, det, static_cast<std::size_t>(h), radial, s);
+        checkNewSpinOrbital(levels, a, sub, det, s);
+        levels.push_back(a);
+      }
+    }
+  }
+  refuseRepeatedDeterminants(
+      sizes,
+      [&](std::size_t k, std::size_t i) -> const DETERMINANTE& {
+        const SOTTOSPAZIO& sp = c.sottospazi[k];
+        return sp.base_canonica[sp.inizio + static_cast<int>(i)];
+      },
+      s);
+}
+
+// Appends the subspaces of a record as their JSON text, as nlohmann::json::dump
+// writes them: [[{"levels":[[n,l,ml,spin],...],"sign":s},...],...].
+void appendSubspaces(const asfhfs& c, std::string& text) {
+  char number[24];
+  const auto append = [&](int v) {
+    const auto end = std::to_chars(number, number + sizeof number, v).ptr;
+    text.append(number, end);
+  };
+  text += '[';
+  for (int k = 0; k < c.nsottospazi; ++k) {
+    const SOTTOSPAZIO& sp = c.sottospazi[k];
+    if (k > 0) text += ',';
+    text += '[';
+    for (int i = sp.inizio; i < sp.fine; ++i) {
+      const DETERMINANTE& d = sp.base_canonica[i];
+      if (i > sp.inizio) text += ',';
+      text += "{\"levels\":[";
+      for (int h = 0; h < d.getnel(); ++h) {
+        const LIVELLO& a = d.getlevel(h);
+        text += h > 0 ? ",[" : "[";
+        append(a.n);
+        text += ',';
+        append(a.l);
+        text += ',';
+        append(a.mz);
+        text += ',';
+        append(a.sz);
+        text += ']';
+      }
+      text += "],\"sign\":";
+      append(d.getsegno());
+      text += '}';
+    }
+    text += ']';
+  }
+  text += ']';
 }
 
 }  // namespace
@@ -245,16 +353,22 @@ void readConfiguration(const json& doc, const std::string& name, asfhfs& configu
       s.fail(pk, "too many determinants");
     bySubspace[k].reserve(sub[k].size());
     for (std::size_t i = 0; i < sub[k].size(); ++i)
-      bySubspace[k].push_back(readDeterminant(sub[k][i], elementPath(pk, i), electrons, radial, s));
+      bySubspace[k].push_back(readDeterminant(sub[k][i], k, i, electrons, radial, s));
   }
 
-  refuseRepeatedDeterminants(bySubspace, s);
+  std::vector<std::size_t> sizes;
+  for (const auto& k : bySubspace) sizes.push_back(k.size());
+  refuseRepeatedDeterminants(
+      sizes, [&](std::size_t k, std::size_t i) -> const DETERMINANTE& { return bySubspace[k][i]; }, s);
 
   configuration.setRadial(std::move(grid), std::move(states));
   configuration.setDeterminants(static_cast<int>(electrons), std::move(bySubspace));
 }
 
-json configurationToJson(const asfhfs& configuration) {
+namespace {
+
+// The document without its determinants: "subspaces" an empty list.
+json documentHead(const asfhfs& configuration) {
   const Atomo_sferico& h = configuration.hfs;
   const int points = h.get_n_grille();
   json doc;
@@ -272,6 +386,14 @@ json configurationToJson(const asfhfs& configuration) {
                          {"p", std::vector<double>(h.getpsi()[k], h.getpsi()[k] + points)}});
   }
   doc["radial"] = std::move(radial);
+  doc["subspaces"] = json::array();
+  return doc;
+}
+
+}  // namespace
+
+json configurationToJson(const asfhfs& configuration) {
+  json doc = documentHead(configuration);
   json sottospazi = json::array();
   for (int s = 0; s < configuration.nsottospazi; ++s) {
     const SOTTOSPAZIO& sp = configuration.sottospazi[s];
@@ -292,10 +414,26 @@ json configurationToJson(const asfhfs& configuration) {
 }
 
 std::string configurationText(const asfhfs& configuration, const std::string& name) {
-  const json document = configurationToJson(configuration);
+  // The head (grid, radial states) goes through the JSON library and the reader's
+  // checks; the determinants, most of the file, are checked on the record and
+  // written directly.
+  const json head = documentHead(configuration);
   asfhfs check;
-  readConfiguration(document, name, check);
-  return document.dump() + '\n';
+  readConfiguration(head, name, check);
+  std::set<std::pair<int, int>> radial;
+  for (int k = 0; k < configuration.hfs.get_n_stati(); ++k)
+    radial.insert({configuration.hfs.getN(k), configuration.hfs.getL(k)});
+  checkRecordDeterminants(configuration, radial, ErrorReporter{name});
+  // The keys are written sorted: the empty list of subspaces is followed by
+  // "version" only; the determinants take its place.
+  const std::string headText = head.dump();
+  const std::string emptyList = "\"subspaces\":[]";
+  const std::size_t at = headText.rfind(emptyList) + emptyList.size() - 2;
+  std::string text = headText.substr(0, at);
+  appendSubspaces(configuration, text);
+  text.append(headText, at + 2, std::string::npos);
+  text += '\n';
+  return text;
 }
 
 // The record's file operation lives here, with its format, so that the record

@@ -177,6 +177,35 @@ void Sparsa3A::sommaFast(const Sparsa3A& other, double w) {
   updateDim();
 }
 
+void Sparsa3A::setRows(long rows, long cols, const std::vector<long>& ptr, const std::vector<int>& col,
+                       const std::vector<double>& val) {
+  const auto refuse = [](const char* what) { throw std::invalid_argument(std::string("Sparsa3A::setRows: ") + what); };
+  if (rows < 0 || cols < 0 || rows > 2147483647L || cols > 2147483647L) refuse("bad shape");
+  if (ptr.size() != std::size_t(rows) + 1 || ptr[0] != 0) refuse("row starts do not match the rows");
+  if (col.size() != std::size_t(ptr[rows]) || val.size() != col.size()) refuse("entries do not match the row starts");
+  for (long i = 0; i < rows; ++i) {
+    if (ptr[i + 1] < ptr[i]) refuse("row starts decrease");
+    for (long k = ptr[i]; k < ptr[i + 1]; ++k)
+      if (col[k] < 0 || col[k] >= cols || (k > ptr[i] && col[k] <= col[k - 1]))
+        refuse("columns out of range or not strictly ascending");
+  }
+  auto st = std::make_shared<SparseStorage>();
+  st->rows = rows;
+  st->cols = cols;
+  st->ptr.resize(ptr.size());
+  std::memcpy(st->ptr.data(), ptr.data(), ptr.size() * sizeof(long));
+  st->col.resize(col.size());
+  st->val.resize(val.size());
+  if (!col.empty()) {
+    std::memcpy(st->col.data(), col.data(), col.size() * sizeof(int));
+    std::memcpy(st->val.data(), val.data(), val.size() * sizeof(double));
+  }
+  st->lookahead = prefetchDistance(st->ptr.data(), st->col.data(), rows);
+  pulisci();
+  st_ = std::move(st);
+  updateDim();
+}
+
 void Sparsa3A::pulisci() {
   st_ = std::make_shared<SparseStorage>();
   a_ = 1.0;

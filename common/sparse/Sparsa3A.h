@@ -59,6 +59,14 @@ public:
   // be this matrix (std::invalid_argument). O(nnz + other's nnz + rows).
   void sommaFast(const Sparsa3A& other, double w);
 
+  // Replaces the content by the compressed rows given: `rows` x `cols`, row i's
+  // entries at ptr[i] .. ptr[i + 1] of col and val, columns strictly ascending and
+  // below cols; scale 1, shift 0. Lets a builder that makes its rows in order skip
+  // the sorting of single entries. std::invalid_argument when the rows are not so
+  // (the matrix is then left as it was). O(nnz + rows), one copy of the arrays.
+  void setRows(long rows, long cols, const std::vector<long>& ptr, const std::vector<int>& col,
+               const std::vector<double>& val);
+
   // Removes every element; the shape becomes 0 x 0, scale 1, shift 0.
   void pulisci();
 

@@ -94,7 +94,7 @@ DeterminantBasis buildDeterminantBasis(const SpinOrbitalSet& set, const std::vec
     }
     basis.masks.push_back(mask);
     basis.configurationOf.push_back(configuration);
-    if (!basis.index.emplace(mask, static_cast<int>(i)).second)
+    if (!basis.index.insert(mask, static_cast<int>(i)))
       throw std::logic_error("a configuration is listed twice in a determinant basis");
   }
   basis.subspaceStart.push_back(static_cast<int>(keyed.size()));

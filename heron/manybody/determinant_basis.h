@@ -14,26 +14,23 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "heron/atom/spin_orbitals.h"
+#include "heron/manybody/mask_index.h"
 
 struct DeterminantBasis {
   std::vector<std::uint64_t> masks;      // occupation mask of each determinant, basis order
   std::vector<int> subspaceStart;        // subspace s covers [subspaceStart[s], subspaceStart[s+1])
   std::vector<int> subspaceTwiceJz;      // 2 Jz of each subspace
-  std::unordered_map<std::uint64_t, int> index;  // mask -> position
+  MaskIndex index;                       // mask -> position
   std::vector<int> configurationOf;      // configuration of each determinant, basis order
   int configurations = 1;
 
   int size() const { return static_cast<int>(masks.size()); }
   int subspaces() const { return static_cast<int>(subspaceTwiceJz.size()); }
   // Position of the determinant with this mask, or -1. O(1) expected.
-  int find(std::uint64_t mask) const {
-    const auto it = index.find(mask);
-    return it == index.end() ? -1 : it->second;
-  }
+  int find(std::uint64_t mask) const { return index.find(mask); }
 };
 
 // Twice the total Jz of a determinant. O(popcount).

@@ -1,33 +1,50 @@
 #include "heron/manybody/second_quantized.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 namespace {
 
 // Dense scratch column: values, a mark per row and the list of touched rows, so
-// that clearing costs only what was written. Sums that cancel (below 1e-14, far
-// under any physical scale in Hartree) are not stored.
+// that clearing costs only what was written; the finished columns are kept as
+// compressed columns (those of the transpose), which become the matrix's rows at
+// the end. Sums that cancel (below 1e-14, far under any physical scale in
+// Hartree) are not stored.
 struct ScratchColumn {
   std::vector<double> value;
   std::vector<char> marked;
   std::vector<int> touched;
+  std::vector<long> start{0};  // where each finished column begins in `row`, `entry`
+  std::vector<int> row;
+  std::vector<double> entry;
   explicit ScratchColumn(int dim) : value(dim, 0.0), marked(dim, 0) {}
 
-  void add(int row, double v) {
-    if (!marked[row]) {
-      marked[row] = 1;
-      touched.push_back(row);
+  void add(int i, double v) {
+    if (!marked[i]) {
+      marked[i] = 1;
+      touched.push_back(i);
     }
-    value[row] += v;
+    value[i] += v;
   }
-  void flush(Sparsa3A& H, int col) {
-    for (int row : touched) {
-      if (std::abs(value[row]) > 1e-14) H.aggiungiElemento(value[row], row, col);
-      value[row] = 0.0;
-      marked[row] = 0;
+  // Ends the current column: its entries by ascending row.
+  void flush() {
+    std::sort(touched.begin(), touched.end());
+    for (int i : touched) {
+      if (std::abs(value[i]) > 1e-14) {
+        row.push_back(i);
+        entry.push_back(value[i]);
+      }
+      value[i] = 0.0;
+      marked[i] = 0;
     }
     touched.clear();
+    start.push_back(static_cast<long>(row.size()));
+  }
+  // H = the finished columns, dim x dim.
+  void finish(Sparsa3A& H, int dim) const {
+    H.setRows(dim, dim, start, row, entry);
+    H.transpose();
   }
 };
 
@@ -41,8 +58,6 @@ int rowOf(const DeterminantBasis& basis, std::uint64_t mask) {
 // `project` is false and is dropped when it is true.
 void fillOneBody(const OneBodyOperator& op, const DeterminantBasis& basis, Sparsa3A& H, bool project) {
   const int dim = basis.size();
-  H.pulisci();
-  H.setShape(dim, dim);
   ScratchColumn column(dim);
   for (int j = 0; j < dim; ++j) {
     const std::uint64_t mask = basis.masks[j];
@@ -59,8 +74,9 @@ void fillOneBody(const OneBodyOperator& op, const DeterminantBasis& basis, Spars
         column.add(rowOf(basis, image), signQ * fermionSign(removed, p) * h);
       }
     }
-    column.flush(H, j);
+    column.flush();
   }
+  column.finish(H, dim);
 }
 
 }  // namespace
@@ -75,8 +91,6 @@ void fillProjectedMatrix(const OneBodyOperator& op, const DeterminantBasis& basi
 
 void fillMatrix(const TwoBodyOperator& op, const DeterminantBasis& basis, Sparsa3A& H) {
   const int dim = basis.size();
-  H.pulisci();
-  H.setShape(dim, dim);
   ScratchColumn column(dim);
   for (int j = 0; j < dim; ++j) {
     const std::uint64_t mask = basis.masks[j];
@@ -99,6 +113,7 @@ void fillMatrix(const TwoBodyOperator& op, const DeterminantBasis& basis, Sparsa
         }
       }
     }
-    column.flush(H, j);
+    column.flush();
   }
+  column.finish(H, dim);
 }

@@ -119,16 +119,33 @@ void centreWithinConfigurations(Sparsa3A& H, const DeterminantBasis& basis, doub
   for (int k = 0; k < basis.configurations; ++k)
     if (count[k] > 0) centre[k] /= count[k];
   const double negligible = 1e-13 * largest;
-  Sparsa3A centred;
-  centred.setShape(dim, dim);
+  // The rows stay in column order: each row's diagonal goes where its column falls.
+  std::vector<long> start{0};
+  std::vector<int> column;
+  std::vector<double> entry;
+  column.reserve(static_cast<std::size_t>(ptr[dim]));
+  entry.reserve(static_cast<std::size_t>(ptr[dim]));
   for (long i = 0; i < dim; ++i) {
-    for (long k = ptr[i]; k < ptr[i + 1]; ++k)
-      if (col[k] != i && std::abs(val[k]) > negligible) centred.aggiungiElemento(strength * val[k], static_cast<int>(i), col[k]);
     const double d = diagonal[i] - centre[basis.configurationOf[i]];
-    if (std::abs(d) > negligible) centred.aggiungiElemento(strength * d, static_cast<int>(i), static_cast<int>(i));
+    bool diagonalPending = std::abs(d) > negligible;
+    for (long k = ptr[i]; k < ptr[i + 1]; ++k) {
+      if (diagonalPending && col[k] > i) {
+        column.push_back(static_cast<int>(i));
+        entry.push_back(strength * d);
+        diagonalPending = false;
+      }
+      if (col[k] != i && std::abs(val[k]) > negligible) {
+        column.push_back(col[k]);
+        entry.push_back(strength * val[k]);
+      }
+    }
+    if (diagonalPending) {
+      column.push_back(static_cast<int>(i));
+      entry.push_back(strength * d);
+    }
+    start.push_back(static_cast<long>(column.size()));
   }
-  H.pulisci();
-  addInto(H, centred);
+  H.setRows(dim, dim, start, column, entry);
 }
 
 }  // namespace
@@ -155,15 +172,47 @@ void buildTermMatrix(const HamiltonianTerm& term, const ConfigurationTerms& c, S
   centreWithinConfigurations(H, c.basis, strength);
 }
 
-void addInto(Sparsa3A& total, const Sparsa3A& H) {
-  const long* ptr = H.rowPtr();
-  const int* col = H.colIdx();
-  const double* val = H.values();
-  const double a = H.scale(), b = H.shift();
-  for (long i = 0; i < H.rows(); ++i) {
-    for (long k = ptr[i]; k < ptr[i + 1]; ++k) total.aggiungiElemento(a * val[k], static_cast<int>(i), col[k]);
-    if (b != 0.0) total.aggiungiElemento(b, static_cast<int>(i), static_cast<int>(i));
+void sumTerms(const std::vector<const Sparsa3A*>& terms, Sparsa3A& total) {
+  long rows = 0, cols = 0;
+  for (const Sparsa3A* H : terms) {
+    rows = std::max(rows, H->rows());
+    cols = std::max(cols, H->cols());
   }
-  total.setShape(H.rows(), H.cols());
-  total.nnz();
+  // A dense scratch row: each position's sum starts with its first term's value
+  // and adds the others in the order of the list.
+  std::vector<double> value(static_cast<std::size_t>(cols), 0.0);
+  std::vector<char> seen(static_cast<std::size_t>(cols), 0);
+  std::vector<int> touched;
+  std::vector<long> start{0};
+  std::vector<int> column;
+  std::vector<double> entry;
+  const auto add = [&](int c, double v) {
+    if (seen[c]) {
+      value[c] += v;
+      return;
+    }
+    seen[c] = 1;
+    value[c] = v;
+    touched.push_back(c);
+  };
+  for (long i = 0; i < rows; ++i) {
+    for (const Sparsa3A* H : terms) {
+      if (i >= H->rows()) continue;
+      const long* ptr = H->rowPtr();
+      const int* col = H->colIdx();
+      const double* val = H->values();
+      const double a = H->scale(), b = H->shift();
+      for (long k = ptr[i]; k < ptr[i + 1]; ++k) add(col[k], a * val[k]);
+      if (b != 0.0) add(static_cast<int>(i), b);
+    }
+    std::sort(touched.begin(), touched.end());
+    for (int c : touched) {
+      column.push_back(c);
+      entry.push_back(value[c]);
+      seen[c] = 0;
+    }
+    touched.clear();
+    start.push_back(static_cast<long>(column.size()));
+  }
+  total.setRows(rows, cols, start, column, entry);
 }

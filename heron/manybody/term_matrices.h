@@ -11,6 +11,8 @@
 // are not stored.
 #pragma once
 
+#include <vector>
+
 #include "sparse/Sparsa3A.h"
 #include "heron/manybody/determinant_basis.h"
 #include "heron/manybody/hamiltonian_terms.h"
@@ -29,5 +31,7 @@ struct ConfigurationTerms {
 // Fills H (cleared first) with the term. Cost: that of the operator's fillMatrix.
 void buildTermMatrix(const HamiltonianTerm& term, const ConfigurationTerms& c, Sparsa3A& H);
 
-// total += H (scale and shift of H included), then compacts total. O(nnz).
-void addInto(Sparsa3A& total, const Sparsa3A& H);
+// total = the sum of the terms (each one's scale and shift included), the largest
+// shape of them; each entry summed in the order of the list, starting from its
+// first term's value. O(nnz + rows * terms), a scratch row of cols doubles.
+void sumTerms(const std::vector<const Sparsa3A*>& terms, Sparsa3A& total);
