@@ -7,7 +7,8 @@ namespace {
 
 const char* usage =
     "usage: xmultiplet_bench [--size tiny|small|full] [--dim N] [--reps R] [--pelican-nit K]\n"
-    "                        [--workdir DIR] [--json FILE] [--keep]";
+    "                        [--map-dim M] [--workdir DIR] [--json FILE] [--keep]\n"
+    "       xmultiplet_bench --map-line FILE [--json FILE]";
 
 long positive(const std::string& item, const std::string& text) {
   char* end = nullptr;
@@ -21,7 +22,7 @@ long positive(const std::string& item, const std::string& text) {
 
 BenchOptions parseBenchOptions(int argc, char** argv) {
   BenchOptions o;
-  bool dimGiven = false;
+  bool dimGiven = false, mapDimGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--keep") {
@@ -41,6 +42,11 @@ BenchOptions parseBenchOptions(int argc, char** argv) {
       o.reps = int(positive(a, v));
     } else if (a == "--pelican-nit") {
       o.pelicanNit = int(positive(a, v));
+    } else if (a == "--map-dim") {
+      o.mapDim = positive(a, v);
+      mapDimGiven = true;
+    } else if (a == "--map-line") {
+      o.mapLine = v;
     } else if (a == "--workdir") {
       o.workdir = v;
     } else if (a == "--json") {
@@ -50,5 +56,6 @@ BenchOptions parseBenchOptions(int argc, char** argv) {
     }
   }
   if (!dimGiven) o.dim = o.size == "tiny" ? 3000 : o.size == "small" ? 200000 : 2000000;
+  if (!mapDimGiven) o.mapDim = o.size == "tiny" ? o.dim : o.size == "small" ? 20000 : 200000;
   return o;
 }

@@ -1,11 +1,17 @@
 // parseBenchOptions: the command line of the benchmark.
 //
 //   xmultiplet_bench [--size tiny|small|full] [--dim N] [--reps R] [--pelican-nit K]
-//                    [--workdir DIR] [--json FILE] [--keep]
+//                    [--map-dim M] [--workdir DIR] [--json FILE] [--keep]
+//   xmultiplet_bench --map-line FILE [--json FILE]
 //
 // Computes: the options; --size picks the dimension (tiny 3000, small 200000,
 //   full 2000000, the default) and --dim sets it directly; --reps is the number
-//   of timed products (the chains and triads use fewer). The inputs go to a
+//   of timed products (the chains and triads use fewer); --map-dim the dimension
+//   of the smaller problem on which the cost of maps of 1, 10 and 100 incoming
+//   energies is measured (tiny: the same 3000, small 20000, full 200000). With
+//   --map-line only that cost is measured, on the pelican command line in FILE
+//   (its items one per line, item 0 the program, paths as seen from the current
+//   folder). The inputs go to a
 //   fresh temporary directory (or DIR), removed at the end unless --keep;
 //   figures go to FILE, bench-results.json by default.
 // Requires: argv as main receives it.
@@ -21,6 +27,8 @@ struct BenchOptions {
   long dim = 2000000;
   int reps = 10;
   int pelicanNit = 100;
+  long mapDim = 200000;
+  std::string mapLine;  // a file with a pelican command line: measure its maps only
   std::string workdir;  // empty: a fresh temporary directory
   std::string json = "bench-results.json";
   bool keep = false;

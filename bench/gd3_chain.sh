@@ -3,7 +3,8 @@
 # absorption spectrum (heron, marlin, osprey: the 1500-point spectrum of run.sh),
 # and pelican maps of 1, 10 and 100 incoming energies on its files (run.sh's
 # command line with another number of incoming energies): wall time, CPU time
-# and peak memory of each step, the chain's median over the repetitions.
+# and peak memory of each step, the chain's median over the repetitions; then
+# the intermediate part of those maps alone (xmultiplet_bench --map-line).
 #
 #   bash bench/gd3_chain.sh BINDIR [REPEATS]     (REPEATS of the chain, default 3)
 #
@@ -50,3 +51,6 @@ for npi in 1 10 100; do
   mkdir -p "$out/rixs_$npi"
   (cd "$out/rixs_$npi" && timed "pelican, $npi incoming energies" "${pelican[@]}")
 done
+printf "%s\n" "${pelican[@]}" > "$out/pelican_line.txt"
+(cd "$out/rixs_1" && "$bin/xmultiplet_bench" --map-line "$out/pelican_line.txt" --json "$work/map.json" |
+  grep -E "map|energies")

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench/bench_options.h"
 #include "bench/kernel_measures.h"
+#include "bench/map_cost.h"
 #include "bench/program_measures.h"
 #include "bench/report.h"
 #include "sparse/Sparsa3A.h"
@@ -23,6 +25,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Iterations a map's intermediate-state solve may take: enough for tol 1e-8 at
+// the synthetic problem's narrow intermediate width.
+constexpr int kMapIterations = 2000;
 
 std::string makeWorkdir(const BenchOptions& o) {
   if (!o.workdir.empty()) {
@@ -46,6 +52,30 @@ double readingRate(const MatrixFile& f, int reps) {
   return f.fileBytes / t / 1e6;
 }
 
+// The intermediate part of maps of 1, 10 and 100 incoming energies on one
+// pelican command line, and the ratio of the largest to one energy.
+void measureMaps(const std::vector<std::string>& pelicanLine, const std::string& what, Report& r) {
+  const std::vector<MapCost> costs = measureMapCost(pelicanLine, {1, 10, 100});
+  for (const MapCost& c : costs) {
+    const std::string n = std::to_string(c.energies);
+    r.add({"map_" + n + "_seconds", what + ": intermediate states of " + n + " incoming energies", c.seconds, "s"});
+    r.add({"map_" + n + "_batches", what + ": batches of " + n + " incoming energies", double(c.batches), ""});
+    r.add({"map_" + n + "_fallbacks", what + ": solves fallen back, " + n + " incoming energies",
+           double(c.fallbacks), ""});
+  }
+  r.add({"map_100_vs_1", what + ": intermediate states, 100 incoming energies / 1",
+         costs.back().seconds / costs.front().seconds, "ratio", "<= 3", 3.0, false});
+}
+
+// The items of a pelican command line, one per line of `path`.
+std::vector<std::string> readLines(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error(path + ": cannot be read");
+  std::vector<std::string> items;
+  for (std::string item; std::getline(in, item);) items.push_back(item);
+  return items;
+}
+
 void run(const BenchOptions& o, const std::string& workdir, Report& r) {
   const std::string programs = fs::read_symlink("/proc/self/exe").parent_path().string();
   const bool tiny = o.size == "tiny" && o.dim < 100000;
@@ -67,6 +97,16 @@ void run(const BenchOptions& o, const std::string& workdir, Report& r) {
   // memory starts from what the parent holds when it forks.
   measureOsprey(pb, programs, workdir, r);
   measurePelican(pb, programs, workdir, o.pelicanNit, r);
+  {
+    const std::string mapDir = workdir + "/map";
+    fs::create_directories(mapDir);
+    const SyntheticProblem mp = writeSyntheticProblem(o.mapDim, mapDir);
+    const double ene = mp.excitedLevel - mp.groundLevel + 0.5;
+    std::vector<std::string> line = pelicanItems(mp, ene, ene + 1.0, 1, kMapIterations);
+    line.insert(line.begin(), "pelican");
+    r.setting.push_back({"map problem dimension", std::to_string(mp.dim)});
+    measureMaps(line, "synthetic map", r);
+  }
 
   r.add({"read_symmetric_MBps", "Matrix Market reading, symmetric Hamiltonian", readingRate(pb.ground, 1),
          "MB/s", ">= 150", 150, true});
@@ -86,6 +126,14 @@ void run(const BenchOptions& o, const std::string& workdir, Report& r) {
 int main(int argc, char** argv) {
   try {
     const BenchOptions o = parseBenchOptions(argc, argv);
+    if (!o.mapLine.empty()) {
+      Report r;
+      r.setting.push_back({"pelican command line", o.mapLine});
+      measureMaps(readLines(o.mapLine), "map", r);
+      r.print();
+      r.writeJson(o.json);
+      return r.allChecksPass() ? 0 : 1;
+    }
     const std::string workdir = makeWorkdir(o);
     Report r;
     r.setting.push_back({"size", o.size});

@@ -48,17 +48,22 @@ void measureOsprey(const SyntheticProblem& pb, const std::string& programDir,
   r.check("osprey writes its spectrum", nonEmptyFile(workdir + "/risultato"));
 }
 
-void measurePelican(const SyntheticProblem& pb, const std::string& programDir,
-                    const std::string& workdir, int nit, Report& r) {
-  const double ene = pb.excitedLevel - pb.groundLevel + 0.5;
+std::vector<std::string> pelicanItems(const SyntheticProblem& pb, double ei1, double ei2, int npi, int nit) {
   std::vector<std::string> args;
   for (int copy = 0; copy < 2; ++copy)
     for (const MatrixFile& d : pb.dipole) args.push_back(d.path);
   const std::vector<std::string> rest = {
       "1", pb.ground.path, "1.0", pb.excited.path, pb.ground.path, num(kWindow), num(kTemp),
-      num(ene), num(ene), "1", "-1.5", "0", "200", pb.broadening, pb.broadening,
+      num(ei1), num(ei2), std::to_string(npi), "-1.5", "0", "200", pb.broadening, pb.broadening,
       std::to_string(nit), "1e-8"};
   args.insert(args.end(), rest.begin(), rest.end());
+  return args;
+}
+
+void measurePelican(const SyntheticProblem& pb, const std::string& programDir,
+                    const std::string& workdir, int nit, Report& r) {
+  const double ene = pb.excitedLevel - pb.groundLevel + 0.5;
+  const std::vector<std::string> args = pelicanItems(pb, ene, ene, 1, nit);
   const ChildResult c = runChild(programDir + "/pelican", args, workdir, workdir + "/pelican.log");
   double matrices = 2.0 * pb.ground.csrBytes() + pb.excited.csrBytes();
   for (const MatrixFile& d : pb.dipole) matrices += 2.0 * d.csrBytes();

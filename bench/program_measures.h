@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "bench/report.h"
 #include "bench/synthetic_problem.h"
@@ -21,6 +22,12 @@
 // Hamiltonians, three dipoles); checks its exit status and its result file.
 void measureOsprey(const SyntheticProblem& pb, const std::string& programDir,
                    const std::string& workdir, Report& r);
+
+// pelican's items (without the program) for the problem: ground, excited and,
+// as the final state of the emission, the ground Hamiltonian again; the same
+// dipoles for absorption and emission; npi incoming energies from ei1 to ei2, at
+// most nit solver iterations, tol 1e-8.
+std::vector<std::string> pelicanItems(const SyntheticProblem& pb, double ei1, double ei2, int npi, int nit);
 
 // Runs pelican for one incoming energy (ground, excited and, as the final state
 // of the emission, the ground Hamiltonian again; the same dipoles for absorption

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
 
@@ -28,18 +29,33 @@ namespace {
 constexpr double kBoltzmannEVPerK = 8.617333262e-5;
 
 // Every term of one configuration, their sum in `total` and the extreme
-// eigenvalue estimates of that sum (file units).
+// eigenvalue estimates of that sum (file units). The terms are independent and
+// are built on the OpenMP threads, each into its own matrix; an exception of the
+// first failing term (in the list's order) is passed on.
 void buildIngredients(const IonDescription& ion, BuiltConfiguration& c, double averageEV,
                       const std::vector<HamiltonianTerm>& terms, Sparsa3A& total) {
   const ConfigurationTerms context{ion, c.basis, c.parameters, averageEV,
                                    ion.chargeTransfer.enabled ? &c.chargeTransfer : nullptr};
-  for (const HamiltonianTerm& term : terms) {
-    auto H = std::make_unique<Sparsa3A>();
-    buildTermMatrix(term, context, *H);
+  const long count = static_cast<long>(terms.size());
+  std::vector<std::unique_ptr<Sparsa3A>> built(terms.size());
+  std::vector<std::exception_ptr> failure(terms.size());
+#pragma omp parallel for schedule(dynamic, 1)
+  for (long t = 0; t < count; ++t) {
+    try {
+      auto H = std::make_unique<Sparsa3A>();
+      buildTermMatrix(terms[t], context, *H);
+      built[t] = std::move(H);
+    } catch (...) {
+      failure[t] = std::current_exception();
+    }
+  }
+  for (const std::exception_ptr& f : failure)
+    if (f) std::rethrow_exception(f);
+  std::vector<const Sparsa3A*> parts;
+  for (auto& H : built) {
+    parts.push_back(H.get());
     c.ingredients.push_back(std::move(H));
   }
-  std::vector<const Sparsa3A*> parts;
-  for (const auto& H : c.ingredients) parts.push_back(H.get());
   sumTerms(parts, total);
   c.extremes = ritzExtremes(total);
 }

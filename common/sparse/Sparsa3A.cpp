@@ -250,16 +250,17 @@ namespace {
 
 // True when the square storage equals its transpose bit for bit: same pattern and,
 // at each mirrored pair, the same double (so that -0.0 and 0.0 count as different
-// and a lower triangle read back gives exactly this matrix). `t` is transposed(s).
+// and a lower triangle read back gives exactly this matrix). `t` is transposed(s);
+// both have their rows in strictly ascending column order, so they are the same
+// matrix exactly when their arrays are equal.
 bool exactlySymmetric(const SparseStorage& s, const SparseStorage& t) {
   if (s.rows != s.cols) return false;
-  const SparseStorage back = transposed(t);  // s with rows sorted, as t's are
   for (long k = 0; k <= s.rows; ++k)
-    if (back.ptr[k] != t.ptr[k]) return false;
+    if (s.ptr[k] != t.ptr[k]) return false;
   const long n = t.nnz();
   if (n == 0) return true;
-  return std::equal(t.col.data(), t.col.data() + n, back.col.data()) &&
-         std::memcmp(t.val.data(), back.val.data(), std::size_t(n) * sizeof(double)) == 0;
+  return std::equal(t.col.data(), t.col.data() + n, s.col.data()) &&
+         std::memcmp(t.val.data(), s.val.data(), std::size_t(n) * sizeof(double)) == 0;
 }
 
 }  // namespace

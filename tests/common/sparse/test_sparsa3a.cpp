@@ -255,3 +255,42 @@ TEST(Sparsa3A, BlockProductRepeatsBitForBitOnFourThreads) {
     EXPECT_EQ(0, std::memcmp(dots, firstDots, sizeof dots)) << r;
   }
 }
+
+// Rows handed over whole are the same matrix, bit for bit, as the same entries
+// added one by one; rows out of order or out of range are refused and leave the
+// matrix as it was.
+TEST(Sparsa3A, RowsHandedOverEqualEntriesAddedOneByOne) {
+  Sparsa3A byEntry;
+  Eigen::MatrixXd d;
+  randomMatrix(byEntry, d, 300, 200, 4000, 7u, false);
+  std::vector<long> ptr(byEntry.rowPtr(), byEntry.rowPtr() + byEntry.rows() + 1);
+  std::vector<int> col(byEntry.colIdx(), byEntry.colIdx() + byEntry.nnz());
+  std::vector<double> val(byEntry.values(), byEntry.values() + byEntry.nnz());
+  Sparsa3A byRow;
+  byRow.setRows(byEntry.rows(), byEntry.cols(), ptr, col, val);
+  EXPECT_EQ(byRow.rows(), 300);
+  EXPECT_EQ(byRow.cols(), 200);
+  ASSERT_EQ(byRow.nnz(), byEntry.nnz());
+  EXPECT_TRUE(std::equal(col.begin(), col.end(), byRow.colIdx()));
+  EXPECT_EQ(std::memcmp(val.data(), byRow.values(), val.size() * sizeof(double)), 0);
+  const Eigen::VectorXd x = Eigen::VectorXd::Random(200);
+  EXPECT_LT((product(byRow, x, 300) - d * x).norm(), 1e-12 * (1.0 + (d * x).norm()));
+
+  struct Bad {
+    const char* what;
+    std::vector<long> ptr;
+    std::vector<int> col;
+  };
+  for (const Bad& bad : {Bad{"columns not ascending", {0, 2, 2}, {1, 0}},
+                         Bad{"a column twice", {0, 2, 2}, {1, 1}},
+                         Bad{"a column out of range", {0, 1, 1}, {3}},
+                         Bad{"row starts past the entries", {0, 1, 3}, {0}},
+                         Bad{"row starts decreasing", {0, 2, 1}, {0}}}) {
+    Sparsa3A m;
+    m.aggiungiElemento(5.0, 1, 1);
+    const std::vector<double> values(bad.col.size(), 1.0);
+    EXPECT_THROW(m.setRows(2, 3, bad.ptr, bad.col, values), std::invalid_argument) << bad.what;
+    EXPECT_EQ(m.element(1, 1), 5.0) << bad.what;
+    EXPECT_EQ(m.nnz(), 1) << bad.what;
+  }
+}
