@@ -25,8 +25,8 @@ TEST(SumTerms, AddsEachEntryInTheOrderOfTheList) {
     }
     terms[t].setShape(n, n);
   }
-  terms[1].trasforma(0.7, 0.0);
-  terms[2].trasforma(1.3, -0.25);  // a shift: on every diagonal position
+  terms[1].trasforma(0.5, 0.0);  // scales of powers of two: each product exact
+  terms[2].trasforma(2.0, -0.25);  // a shift: on every diagonal position
   Sparsa3A total;
   sumTerms({&terms[0], &terms[1], &terms[2]}, total);
   ASSERT_EQ(total.rows(), n);
@@ -36,7 +36,7 @@ TEST(SumTerms, AddsEachEntryInTheOrderOfTheList) {
     for (int j = 0; j < n; ++j) {
       double sum = 0.0;
       bool any = false;
-      const double scale[3] = {1.0, 0.7, 1.3};
+      const double scale[3] = {1.0, 0.5, 2.0};
       for (int t = 0; t < 3; ++t) {
         if (stored[t][i][j]) {
           sum = any ? sum + scale[t] * dense[t][i][j] : scale[t] * dense[t][i][j];
