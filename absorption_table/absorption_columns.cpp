@@ -7,20 +7,40 @@
 #include <fstream>
 #include <sstream>
 
+#include "io/bounded_line.h"
 #include "io/input_error.h"
+#include "io/input_file.h"
 #include "spectral/energy_shift.h"
 #include "spectral/gaussian_convolution.h"
 
 namespace absorption_table {
 
+namespace {
+
+// printf's text of one number, whole however long ("%.10f" of a large energy
+// has hundreds of digits).
+std::string formatted(const char* format, double v) {
+  std::string text(std::size_t(std::snprintf(nullptr, 0, format, v)), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, v);
+  return text;
+}
+
+}  // namespace
+
 OspreyResult readOspreyResult(const std::string& path) {
+  // A pipe, device or folder is refused by its type before it is opened (a pipe
+  // with no writer would block the open for ever).
+  if (const std::string reason = notRegularFileReason(path); !reason.empty())
+    throw InputError(path + ": cannot open for reading: " + reason);
   std::ifstream in(path);
   if (!in) throw InputError(path + ": cannot open for reading");
   OspreyResult r;
   std::string line;
   long number = 0;
-  while (std::getline(in, line)) {
+  bool tooLong = false;
+  while (nextBoundedLine(in, line, tooLong)) {
     ++number;
+    if (tooLong) throw InputError(path + ": line " + std::to_string(number) + ": longer than 16 MiB");
     const std::size_t start = line.find_first_not_of(" \t\r");
     if (start == std::string::npos || line[start] == '#') continue;
     std::istringstream words(line);
@@ -28,6 +48,9 @@ OspreyResult readOspreyResult(const std::string& path) {
     for (double& x : v)
       if (!(words >> x) || !std::isfinite(x))
         throw InputError(path + ": line " + std::to_string(number) + ": expected four finite numbers (energy, three intensities)");
+    const std::size_t n = r.energy.size();
+    if (n > 0 && (v[0] == r.energy.back() || (n > 1 && (v[0] > r.energy.back()) != (r.energy[1] > r.energy[0]))))
+      throw InputError(path + ": line " + std::to_string(number) + ": the energies are not strictly monotonic");
     r.energy.push_back(v[0]);
     for (int c = 0; c < 3; ++c) r.columns[c].push_back(v[c + 1]);
   }
@@ -75,6 +98,9 @@ std::vector<NamedColumn> absorptionColumns(const OspreyResult* circular, const O
     for (std::size_t i = 0; i < n; ++i) xmcd[i] = column("D+")[i] - column("D-")[i];
     table.push_back({"XMCD", xmcd});
   }
+  for (const NamedColumn& c : table)
+    for (double v : c.values)
+      if (!std::isfinite(v)) throw InputError("the column " + c.name + " of the absorption table overflows a double");
   return table;
 }
 
@@ -86,14 +112,9 @@ std::string tableText(const std::vector<NamedColumn>& columns, const std::string
   text += settings;
   for (std::size_t c = 0; c < columns.size(); ++c) text += (c ? " " : "") + columns[c].name;
   text += "\n";
-  char buffer[40];
   for (std::size_t i = 0; i < columns.front().values.size(); ++i) {
-    std::snprintf(buffer, sizeof buffer, "%.10f", columns[0].values[i]);
-    text += buffer;
-    for (std::size_t c = 1; c < columns.size(); ++c) {
-      std::snprintf(buffer, sizeof buffer, " %.16e", columns[c].values[i]);
-      text += buffer;
-    }
+    text += formatted("%.10f", columns[0].values[i]);
+    for (std::size_t c = 1; c < columns.size(); ++c) text += formatted(" %.16e", columns[c].values[i]);
     text += "\n";
   }
   return text;

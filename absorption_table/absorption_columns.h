@@ -16,8 +16,10 @@ struct OspreyResult {
 
 // Reads an osprey result file: one line per energy, at least four numbers
 // (energy in eV, then three intensities), blank lines and '#' lines skipped.
-// Throws InputError naming the file (and the line) for a file that cannot be
-// read, a line with fewer than four finite numbers, or no line. Cost O(file).
+// Throws InputError naming the file (and the line) for a file that is not a
+// regular file or cannot be read, a line longer than 16 MiB or with fewer than
+// four finite numbers,
+// energies that are not strictly ascending or strictly descending, or no line. Cost O(file).
 OspreyResult readOspreyResult(const std::string& path);
 
 struct NamedColumn {
@@ -36,11 +38,12 @@ struct TableRequest {
 // (Dx, Dy, Dz), either may be null but not both; when both are given they must
 // share the energy grid. Columns: "energy_eV"; then "D+", "Dz", "D-" (circular);
 // "Dx", "Dy" (and "Dz" when there is no circular result) (linear); "isotropic",
-// the mean of three orthogonal polarisations, (D+ + Dz + D-) / 3 or else
-// (Dx + Dy + Dz) / 3; "XMCD" = D+ - D- (circular). Every intensity column is
+// the sum of three orthogonal polarisations, D+ + Dz + D- or else
+// Dx + Dy + Dz; "XMCD" = D+ - D- (circular). Every intensity column is
 // convolved with the Gaussian before the sums are formed (they are linear, so
 // the order does not matter). Throws InputError when neither result is given or
-// the grids differ, std::invalid_argument for a bad width or shift (see
+// the grids differ or a value of the table overflows a double,
+// std::invalid_argument for a bad width or shift (see
 // spectral/gaussian_convolution.h). Cost O(columns * points * points within nine
 // Gaussian standard deviations).
 std::vector<NamedColumn> absorptionColumns(const OspreyResult* circular, const OspreyResult* linear,

@@ -1,7 +1,8 @@
 // The command lines of the programs under arbitrary items.
 //
 // An input is lines: the first names the program (heron, marlin, osprey,
-// pelican, absorption_table; any other first line picks one by its first byte),
+// pelican, absorption_table, rixs_maps; any other first line picks one by its
+// first byte),
 // each further line is one item. Properties checked for every input:
 // - a refusal is a CommandLineError in one of the documented forms (an item
 //   named by its number, or the count of items);
@@ -20,6 +21,7 @@
 #include "marlin/command_line.h"
 #include "osprey/command_line.h"
 #include "pelican/command_line.h"
+#include "rixs_maps/command_line.h"
 
 namespace {
 
@@ -135,6 +137,22 @@ void checkAbsorptionTable(const Items& items) {
   fuzz::require(absorptionTableItems(again) == absorptionTableItems(c), "absorption_table's command line made again reads otherwise");
 }
 
+Items rixsMapsItems(const rixs_maps::CommandLine& c) {
+  return {"--shift", number(c.shift), "--resolution", number(c.resolution), "--title", c.title, c.folder, c.prefix};
+}
+
+void checkRixsMaps(const Items& items) {
+  const rixs_maps::CommandLine c = readItems("rixs_maps", items, rixs_maps::readCommandLine);
+  fuzz::require(items.size() >= 2 && c.folder == items[items.size() - 2] && c.prefix == items.back(),
+                "rixs_maps' folder and prefix are not the last two items");
+  for (const std::string& s : {c.folder, c.prefix})
+    fuzz::require(!s.empty() && s[0] != '-', "rixs_maps took an option or nothing for a name");
+  fuzz::require(std::isfinite(c.shift) && std::isfinite(c.resolution) && c.resolution >= 0,
+                "rixs_maps accepted a shift or resolution out of range");
+  const rixs_maps::CommandLine again = readItems("rixs_maps", rixsMapsItems(c), rixs_maps::readCommandLine);
+  fuzz::require(rixsMapsItems(again) == rixsMapsItems(c), "rixs_maps' command line made again reads otherwise");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -153,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Items items(lines.begin() + 1, lines.end());
   const std::vector<std::pair<const char*, std::function<void(const Items&)>>> programs = {
       {"heron", checkHeron},     {"marlin", checkMarlin}, {"osprey", checkOsprey},
-      {"pelican", checkPelican}, {"absorption_table", checkAbsorptionTable}};
+      {"pelican", checkPelican}, {"absorption_table", checkAbsorptionTable}, {"rixs_maps", checkRixsMaps}};
   std::size_t pick = static_cast<unsigned char>(text[0]) % programs.size();
   for (std::size_t k = 0; k < programs.size(); ++k)
     if (program == programs[k].first) pick = k;

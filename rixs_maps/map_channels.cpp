@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <numeric>
-#include <sstream>
+#include <stdexcept>
 
 #include "io/input_error.h"
 #include "spectral/gaussian_convolution.h"
@@ -16,54 +14,15 @@ namespace rixs_maps {
 
 namespace {
 
-// One pelican file: its offset and intensity columns.
-void readSpectrum(const std::string& path, std::vector<double>& offset, std::vector<double>& intensity) {
-  std::ifstream in(path);
-  if (!in) throw InputError(path + ": cannot open for reading");
-  std::string line;
-  long number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::istringstream words(line);
-    double x, y;
-    if (!(words >> x >> y) || !std::isfinite(x) || !std::isfinite(y))
-      throw InputError(path + ": line " + std::to_string(number) + ": expected two finite numbers");
-    offset.push_back(x);
-    intensity.push_back(y);
-  }
-  if (offset.empty()) throw InputError(path + ": no spectrum in the file");
+// printf's text of the three numbers, whole however long ("%.6f" of a large
+// energy has hundreds of digits).
+std::string formatted(const char* format, double a, double b, double c) {
+  std::string text(std::size_t(std::snprintf(nullptr, 0, format, a, b, c)), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, a, b, c);
+  return text;
 }
 
 }  // namespace
-
-ChannelSpectra readChannel(const std::string& folder, const Channel& channel) {
-  namespace fs = std::filesystem;
-  const std::string prefix =
-      "fluorescence_" + std::to_string(channel.absorbed) + "_" + std::to_string(channel.emitted) + "_";
-  std::vector<std::pair<double, std::string>> files;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    char* rest = nullptr;
-    const double energy = std::strtod(name.c_str() + prefix.size(), &rest);
-    if (rest && *rest == '\0' && std::isfinite(energy)) files.push_back({energy, it->path().string()});
-  }
-  if (ec) throw InputError(folder + ": cannot read the folder: " + ec.message());
-  if (files.empty()) throw InputError(folder + ": no file " + prefix + "<energy>");
-  std::sort(files.begin(), files.end());
-  ChannelSpectra s;
-  for (const auto& [energy, path] : files) {
-    s.incoming.push_back(energy);
-    s.offset.emplace_back();
-    s.intensity.emplace_back();
-    readSpectrum(path, s.offset.back(), s.intensity.back());
-    if (s.offset.back() != s.offset.front())
-      throw InputError(path + ": its energy offsets differ from those of " + files.front().second);
-  }
-  return s;
-}
 
 ChannelSpectra sumOfChannels(const std::vector<ChannelSpectra>& channels) {
   ChannelSpectra sum = channels.front();
@@ -73,6 +32,9 @@ ChannelSpectra sumOfChannels(const std::vector<ChannelSpectra>& channels) {
     for (std::size_t e = 0; e < sum.intensity.size(); ++e)
       for (std::size_t m = 0; m < sum.intensity[e].size(); ++m) sum.intensity[e][m] += channels[c].intensity[e][m];
   }
+  for (const std::vector<double>& spectrum : sum.intensity)
+    for (double v : spectrum)
+      if (!std::isfinite(v)) throw InputError("the sum of the polarisation channels overflows a double");
   return sum;
 }
 
@@ -83,7 +45,6 @@ std::string mapText(const ChannelSpectra& spectra, const std::string& title, con
   if (!title.empty()) text += "# " + title + "\n";
   text += "# " + description + "\n";
   text += "incoming_eV loss_eV intensity\n";
-  char line[120];
   for (std::size_t e = 0; e < spectra.incoming.size(); ++e) {
     const std::vector<double>& offset = spectra.offset[e];
     std::vector<double> loss(offset.size());
@@ -93,10 +54,8 @@ std::string mapText(const ChannelSpectra& spectra, const std::string& title, con
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return loss[a] < loss[b]; });
     const double photon = spectra.incoming[e] * kFileUnitInEV + shift;
-    for (std::size_t m : order) {
-      std::snprintf(line, sizeof line, "%.6f %.6f %.9e\n", photon, loss[m], smooth[m]);
-      text += line;
-    }
+    if (!std::isfinite(photon)) throw std::invalid_argument("the shifted incoming energy is not finite");
+    for (std::size_t m : order) text += formatted("%.6f %.6f %.9e\n", photon, loss[m], smooth[m]);
     text += "\n";
   }
   return text;

@@ -20,7 +20,7 @@ while [ $# -gt 0 ]; do
     *) names+=("$1"); shift ;;
   esac
 done
-[ ${#names[@]} -gt 0 ] || names=(matrix_market broadening_table configuration ion_description command_lines)
+[ ${#names[@]} -gt 0 ] || names=(matrix_market broadening_table configuration ion_description command_lines osprey_result pelican_files)
 
 bash scripts/setup.sh
 # -O1 and line tables only: the heavy numerical sources build faster,

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "io/bounded_line.h"
 #include "io/input_error.h"
 #include "io/input_file.h"
 #include "io/number_parsing.h"
@@ -34,29 +35,6 @@ bool parseWord(const std::string& w, double& v) {
   return parseNumber(b, e, v) == e && std::isfinite(v);
 }
 
-// Longest line of a table, far beyond a few numbers and ignored columns: a file
-// that is not a table (a device without line ends, say) is then refused instead
-// of being read without end.
-constexpr std::size_t kMaxLineLength = std::size_t(16) << 20;
-
-// Reads the next line, without its end, into `line`; false at the end of the
-// file. Sets `tooLong` and stops when the line exceeds kMaxLineLength
-// characters.
-bool nextLine(std::istream& in, std::string& line, bool& tooLong) {
-  line.clear();
-  bool any = false;
-  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
-    any = true;
-    if (c == '\n') return true;
-    if (line.size() == kMaxLineLength) {
-      tooLong = true;
-      return true;
-    }
-    line.push_back(char(c));
-  }
-  return any;
-}
-
 }  // namespace
 
 template <class X, class Y>
@@ -76,7 +54,7 @@ void Linear_Interpolation<X, Y>::read_file(const std::string& path, int ncol, in
   std::string line;
   long n = 0;
   bool tooLong = false;
-  while (nextLine(in, line, tooLong)) {
+  while (nextBoundedLine(in, line, tooLong)) {
     ++n;
     if (tooLong) fail(n, "line longer than 16 MiB");
     std::vector<std::string> w = splitWords(line);

@@ -2,6 +2,7 @@
 // out (shift, Gaussian with its area kept, isotropic sum, dichroism), and its
 // refusals.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -148,6 +149,10 @@ TEST(AbsorptionTable, RefusesBadCommandLinesAndFilesWithoutWriting) {
   const TempDir dir("table_");
   writeResult(dir / "good.dat", {1.0, 1.0, 1.0});
   std::ofstream(dir / "bad.dat") << "850.0 1.0 2.0\n";
+  std::ofstream(dir / "repeated.dat") << "850.0 1 2 3\n850.5 1 2 3\n850.5 1 2 3\n";
+  std::ofstream(dir / "turning.dat") << "850.0 1 2 3\n850.5 1 2 3\n850.2 1 2 3\n";
+  std::ofstream(dir / "huge.dat") << "1e308 1 2 3\n1.5e308 1 2 3\n";
+  ASSERT_EQ(mkfifo((dir / "pipe.dat").c_str(), 0600), 0);
   struct Case {
     std::string args, message;
   };
@@ -156,6 +161,10 @@ TEST(AbsorptionTable, RefusesBadCommandLinesAndFilesWithoutWriting) {
                         Case{"--circular good.dat --shift x out.dat", "--shift"},
                         Case{"--circular good.dat --colour red out.dat", "unknown option '--colour'"},
                         Case{"--circular bad.dat out.dat", "bad.dat: line 1"},
+                        Case{"--circular repeated.dat out.dat", "repeated.dat: line 3: the energies are not strictly monotonic"},
+                        Case{"--linear turning.dat out.dat", "turning.dat: line 3: the energies are not strictly monotonic"},
+                        Case{"--circular pipe.dat out.dat", "pipe.dat: cannot open for reading: it is a pipe"},
+                        Case{"--circular huge.dat --shift 1e308 out.dat", "the column energy_eV of the absorption table overflows a double"},
                         Case{"--circular missing.dat out.dat", "missing.dat"}}) {
     EXPECT_EQ(runIn(dir.path(), c.args), 1) << c.args;
     EXPECT_NE(readFile(dir / "err.txt").find(c.message), std::string::npos) << c.args << ": " << readFile(dir / "err.txt");
@@ -163,6 +172,24 @@ TEST(AbsorptionTable, RefusesBadCommandLinesAndFilesWithoutWriting) {
   }
   EXPECT_EQ(runIn(dir.path(), "--help"), 0);
   EXPECT_NE(readFile(dir / "out.txt").find("usage: absorption_table"), std::string::npos);
+}
+
+// An energy of hundreds of digits in "%.10f" is written whole, its line with
+// every column.
+TEST(AbsorptionTable, HugeEnergiesAreWrittenWhole) {
+  const TempDir dir("table_");
+  std::ofstream(dir / "huge.dat") << "1e300 1 2 3\n";
+  ASSERT_EQ(runIn(dir.path(), "--circular huge.dat out.dat"), 0) << readFile(dir / "err.txt");
+  std::istringstream lines(readFile(dir / "out.dat"));
+  std::string line;
+  for (int k = 0; k < 3; ++k) std::getline(lines, line);
+  char energy[400];
+  std::snprintf(energy, sizeof energy, "%.10f", 1e300);
+  ASSERT_EQ(line.rfind(energy, 0), 0u) << line;
+  std::istringstream words(line.substr(std::string(energy).size()));
+  std::vector<double> rest;
+  for (double v; words >> v;) rest.push_back(v);
+  EXPECT_EQ(rest, (std::vector<double>{1, 2, 3, 6, -2}));  // D+ Dz D- isotropic XMCD
 }
 
 }  // namespace

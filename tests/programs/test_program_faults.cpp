@@ -1,7 +1,9 @@
-// The four programs under faults from outside: a disk that fills while a result
+// The six programs under faults from outside: a disk that fills while a result
 // is written, signals the moment a temporary file appears and in the middle of a
-// run (raised inside the program by a preloaded fchmod, raise_on_fchmod.cpp), read-only targets for the superuser and for an ordinary user, pipes given
-// as inputs, and two runs on one result file. After each, the folder holds no
+// run (raised inside the program by a preloaded fchmod, raise_on_fchmod.cpp),
+// read-only targets for the superuser and for an ordinary user, pipes, devices,
+// folders and files of absurd size given as inputs, and two runs on one result
+// file. After each, the folder holds no
 // partial or temporary file, an earlier result is as it was, and every refusal
 // names what was wrong.
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -149,14 +152,27 @@ Launch withSignalAtTemporaryFile(Launch l, int signal, int n = 1) {
   return l;
 }
 
+// The energies (file units) of the pelican-like files of an example folder.
+const char* const kRixsEnergies[2] = {"5.000000e-01", "5.100000e-01"};
+
 // A folder with the toy L edge's inputs (examples/small), where osprey and
-// pelican run.
+// pelican run, an osprey-like result "spectrum.dat" (300 energies) for
+// absorption_table, and pelican-like files in "rixs" (4 channels, 2 incoming
+// energies, 100 offsets) for rixs_maps.
 struct ExampleFolder {
   TempDir root{"program_faults_"};
   std::string folder = root / "run";
   ExampleFolder() {
     fs::create_directory(folder);
     for (const auto& e : fs::directory_iterator(kSmallExample)) fs::copy_file(e.path(), folder + "/" + e.path().filename().string());
+    std::ofstream spectrum(*this / "spectrum.dat");
+    for (int i = 0; i < 300; ++i) spectrum << 850.0 + 0.05 * i << " " << 1.0 / (1 + i % 17) << " 0.5 " << 0.01 * i << "\n";
+    fs::create_directory(*this / "rixs");
+    for (const char* pair : {"0_0", "0_1", "2_0", "2_1"})
+      for (const char* energy : kRixsEnergies) {
+        std::ofstream map(*this / ("rixs/fluorescence_" + std::string(pair) + "_" + energy));
+        for (int m = 0; m < 100; ++m) map << 0.01 - 0.002 * m << " " << 1.0 / (1 + (m - 40) * (m - 40)) << "\n";
+      }
   }
   std::string operator/(const std::string& name) const { return folder + "/" + name; }
 };
@@ -189,14 +205,24 @@ Launch heron(const ExampleFolder& f) { return {"heron", {"ion.toml", "ion"}, f.f
 // marlin in heron's folder, where its dipole files land.
 Launch marlin(const ExampleFolder& f) { return {"marlin", {"initial.json", "final.json"}, f / "ion"}; }
 
+// absorption_table on the folder's "spectrum.dat", table "table.dat".
+Launch absorptionTable(const ExampleFolder& f) {
+  return {"absorption_table", {"--circular", "spectrum.dat", "--gaussian", "0.3", "table.dat"}, f.folder};
+}
+// rixs_maps on the folder's "rixs", maps "map_<channel>.dat".
+Launch rixsMaps(const ExampleFolder& f) { return {"rixs_maps", {"--resolution", "0.2", "rixs", "map"}, f.folder}; }
+
 // The example folder with an earlier result of each program in place: heron's
-// folder "ion", marlin's three dipole files, osprey's "risultato".
+// folder "ion", marlin's three dipole files, osprey's "risultato",
+// absorption_table's "table.dat", rixs_maps' five maps.
 struct FolderWithResults : ExampleFolder {
   FolderWithResults() {
     std::ofstream(*this / "ion.toml") << kIon;
     EXPECT_EQ(run(heron(*this)).status, 0);
     EXPECT_EQ(run(marlin(*this)).status, 0);
     std::ofstream(*this / "risultato") << "an earlier result\n";
+    EXPECT_EQ(run(absorptionTable(*this)).status, 0);
+    EXPECT_EQ(run(rixsMaps(*this)).status, 0);
   }
 };
 
@@ -229,6 +255,8 @@ TEST(ProgramFaults, FullDiskLeavesTheEarlierResultsWhole) {
       {marlin(f), 64, "dipoli"},
       {osprey(f), 2048, "risultato"},
       {pelican(f, 2), 2048, "fluorescence_"},
+      {absorptionTable(f), 2048, "table.dat"},
+      {rixsMaps(f), 2048, "map_"},
   };
   for (Case c : cases) {
     SCOPED_TRACE(c.launch.program);
@@ -251,6 +279,8 @@ TEST(ProgramFaults, SignalAsTheFirstTemporaryFileAppearsLeavesNothing) {
       withSignalAtTemporaryFile(heron(f), SIGTERM),      withSignalAtTemporaryFile(marlin(f), SIGINT),
       withSignalAtTemporaryFile(osprey(f), SIGHUP),      withSignalAtTemporaryFile(pelican(f, 2), SIGTERM),
       withSignalAtTemporaryFile(pelican(f, 2), SIGHUP, 2),
+      withSignalAtTemporaryFile(absorptionTable(f), SIGTERM), withSignalAtTemporaryFile(rixsMaps(f), SIGHUP),
+      withSignalAtTemporaryFile(rixsMaps(f), SIGINT, 3),
   };
   for (const Launch& c : cases) {
     SCOPED_TRACE(c.program + " " + c.environment[1]);
@@ -287,61 +317,162 @@ TEST(ProgramFaults, SignalInTheMiddleOfARunLeavesOnlyWholeFiles) {
   EXPECT_EQ(written, 10);  // the folder's probe and ten files before the twelfth
 }
 
-// A 0444 result file is refused to the superuser and to an ordinary user alike
-// (the folder open to both), naming it; it keeps its content.
+// Gives the tree at `path` to `user` (and its group of the same number).
+void chownTree(const std::string& path, uid_t user) {
+  ASSERT_EQ(lchown(path.c_str(), user, user), 0) << path;
+  if (fs::is_directory(fs::symlink_status(path)))
+    for (const auto& e : fs::directory_iterator(path)) chownTree(e.path().string(), user);
+}
+
+// A 0444 result file of each program is refused to the superuser and to an
+// ordinary user owning the folder alike, naming it; it keeps its content and
+// the folder is as it was.
 TEST(ProgramFaults, ReadOnlyResultIsRefusedToEveryUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "running as both users needs the superuser";
+  FolderWithResults f;
+  ASSERT_EQ(run(pelican(f, 2)).status, 0);
+  std::string fluorescence;
+  for (const auto& [name, text] : listing(f.folder))
+    if (isFluorescenceName(name)) fluorescence = name;
+  ASSERT_FALSE(fluorescence.empty());
+  ASSERT_EQ(chmod(f.root.path().c_str(), 0755), 0);
+  struct Case {
+    Launch launch;
+    std::string target;  // in the folder
+  };
+  const Case cases[] = {{heron(f), "ion/final.json"},       {marlin(f), "ion/dipoliZ.dat"},
+                        {osprey(f), "risultato"},           {pelican(f, 2), fluorescence},
+                        {absorptionTable(f), "table.dat"},  {rixsMaps(f), "map_minus_z.dat"}};
   for (const uid_t user : {uid_t(0), uid_t(65534)}) {
-    if (user == 0 && geteuid() != 0) continue;
-    if (user != 0 && geteuid() != 0) GTEST_SKIP() << "changing user needs the superuser";
-    SCOPED_TRACE(user);
-    ExampleFolder f;
-    std::ofstream(f / "risultato") << "kept\n";
-    ASSERT_EQ(chmod((f / "risultato").c_str(), 0444), 0);
-    ASSERT_EQ(chmod(f.folder.c_str(), 0777), 0);
-    ASSERT_EQ(chmod(f.root.path().c_str(), 0755), 0);
-    Launch l = osprey(f);
-    l.user = user;
-    const Outcome o = run(l);
-    if (!o.started()) GTEST_SKIP() << "the programs cannot be run by user " << user;
-    EXPECT_EQ(o.status, 1) << o.err;
-    EXPECT_NE(o.err.find("\"risultato\""), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("read-only"), std::string::npos) << o.err;
-    EXPECT_EQ(readFile(f / "risultato"), "kept\n");
-    EXPECT_EQ(listing(f.folder).size(), listing(kSmallExample).size() + 1);
+    if (user != 0) chownTree(f.folder, user);
+    for (Case c : cases) {
+      SCOPED_TRACE(c.launch.program + " as user " + std::to_string(user));
+      const std::string target = f / c.target;
+      const std::string kept = readFile(target);
+      const Listing before = listing(f.folder), ionBefore = listing(f / "ion");
+      ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+      c.launch.user = user;
+      const Outcome o = run(c.launch);
+      ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+      if (!o.started()) GTEST_SKIP() << "the programs cannot be run by user " << user;
+      EXPECT_EQ(o.status, 1) << o.err;
+      EXPECT_NE(o.err.find(fs::path(c.target).filename().string() + "\""), std::string::npos) << o.err;
+      EXPECT_NE(o.err.find("read-only"), std::string::npos) << o.err;
+      EXPECT_EQ(readFile(target), kept);
+      EXPECT_EQ(changes(before, listing(f.folder)), "");
+      EXPECT_EQ(changes(ionBefore, listing(f / "ion")), "");
+    }
   }
 }
 
-// A pipe with no writer given where each program reads a file is refused by its
-// type at once, named, instead of blocking the program.
-TEST(ProgramFaults, PipesGivenAsInputsAreRefusedAtOnce) {
+// A special file given where each program reads a file, a pipe with no writer,
+// a device with no end (a link to /dev/zero) or a folder, is refused by its type
+// at once, named, instead of blocking the program or being read without end.
+TEST(ProgramFaults, SpecialFilesGivenAsInputsAreRefusedAtOnce) {
   FolderWithResults f;
   struct Case {
     Launch launch;
-    std::string pipe;
+    std::string input;  // in the folder
   };
   const Case cases[] = {
-      {{"heron", {"fifo.toml", "out"}, f.folder}, "fifo.toml"},
-      {{"marlin", {"ion/initial.json", "fifo.json"}, f.folder}, "fifo.json"},
+      {heron(f), "ion.toml"},
+      {marlin(f), "ion/final.json"},
       {osprey(f), "allargamenti.txt"},
       {pelican(f, 2), "allargamenti.txt"},
+      {absorptionTable(f), "spectrum.dat"},
+      {rixsMaps(f), "rixs/fluorescence_2_1_" + std::string(kRixsEnergies[1])},
   };
+  const std::pair<std::string, std::function<int(const std::string&)>> kinds[] = {
+      {"it is a pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0600); }},
+      {"it is a device", [](const std::string& p) { return symlink("/dev/zero", p.c_str()); }},
+      {"it is a folder", [](const std::string& p) { return mkdir(p.c_str(), 0700); }},
+  };
+  for (const Case& c : cases)
+    for (const auto& [reason, make] : kinds) {
+      SCOPED_TRACE(c.launch.program + ": " + reason);
+      const std::string path = f / c.input;
+      const std::string kept = readFile(path);
+      fs::remove(path);
+      ASSERT_EQ(make(path), 0);
+      Running r(c.launch);
+      if (!r.endsWithin(60)) {
+        kill(r.pid(), SIGKILL);
+        ADD_FAILURE() << "blocked on the special file";
+      }
+      const Outcome o = r.wait();
+      EXPECT_EQ(o.status, 1) << o.err;
+      EXPECT_NE(o.err.find(fs::path(c.input).filename().string()), std::string::npos) << o.err;
+      EXPECT_NE(o.err.find(reason), std::string::npos) << o.err;
+      fs::remove(path);
+      std::ofstream(path) << kept;
+    }
+}
+
+// An input of absurd size, a sparse file of 1 TiB with no line end, is refused
+// at once by each program, named, in bounded memory and time.
+TEST(ProgramFaults, AbsurdlyLargeInputsAreRefusedAtOnce) {
+  FolderWithResults f;
+  struct Case {
+    Launch launch;
+    std::string input;  // in the folder
+  };
+  const Case cases[] = {
+      {heron(f), "ion.toml"},
+      {marlin(f), "ion/final.json"},
+      {osprey(f), "allargamenti.txt"},
+      {osprey(f), "base_campo.mtx"},
+      {pelican(f, 2), "allargamenti.txt"},
+      {absorptionTable(f), "spectrum.dat"},
+      {rixsMaps(f), "rixs/fluorescence_0_1_" + std::string(kRixsEnergies[0])},
+  };
+  const Listing before = listing(f.folder), ionBefore = listing(f / "ion");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.launch.program);
-    const std::string path = f / c.pipe;
-    const std::string kept = fs::exists(path) ? readFile(path) : "";
-    fs::remove(path);
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    SCOPED_TRACE(c.launch.program + ": " + c.input);
+    const std::string path = f / c.input;
+    const std::string kept = readFile(path);
+    ASSERT_EQ(truncate(path.c_str(), off_t(1) << 40), 0);
     Running r(c.launch);
-    if (!r.endsWithin(60)) {
+    if (!r.endsWithin(120)) {
       kill(r.pid(), SIGKILL);
-      ADD_FAILURE() << "blocked on the pipe";
+      ADD_FAILURE() << "still reading after two minutes";
     }
     const Outcome o = r.wait();
+    std::ofstream(path, std::ios::trunc) << kept;
     EXPECT_EQ(o.status, 1) << o.err;
-    EXPECT_NE(o.err.find(c.pipe), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("it is a pipe"), std::string::npos) << o.err;
-    fs::remove(path);
-    if (!kept.empty()) std::ofstream(path) << kept;
+    EXPECT_NE(o.err.find(fs::path(c.input).filename().string()), std::string::npos) << o.err;
+    EXPECT_EQ(changes(before, listing(f.folder)), "");
+    EXPECT_EQ(changes(ionBefore, listing(f / "ion")), "");
+  }
+}
+
+// Two runs of absorption_table and of rixs_maps with different inputs on one
+// result at the same time: each result ends whole, from one run.
+TEST(ProgramFaults, TwoRunsOfTheTablesOnOneResultLeaveOneWholeResult) {
+  ExampleFolder f;
+  const Launch launches[2][2] = {
+      {absorptionTable(f), {"absorption_table", {"--circular", "spectrum.dat", "--shift", "1", "table.dat"}, f.folder}},
+      {rixsMaps(f), {"rixs_maps", {"--shift", "1", "rixs", "map"}, f.folder}}};
+  const std::vector<std::string> results[2] = {
+      {"table.dat"}, {"map_plus_xy.dat", "map_plus_z.dat", "map_minus_xy.dat", "map_minus_z.dat", "map_sum.dat"}};
+  for (int p = 0; p < 2; ++p) {
+    SCOPED_TRACE(launches[p][0].program);
+    std::vector<std::string> alone[2];
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_EQ(run(launches[p][k]).status, 0);
+      for (const std::string& name : results[p]) alone[k].push_back(readFile(f / name));
+    }
+    ASSERT_NE(alone[0], alone[1]);
+    const std::size_t files = listing(f.folder).size();
+    for (int round = 0; round < 3; ++round) {
+      Running a(launches[p][0]), b(launches[p][1]);
+      EXPECT_EQ(a.wait().status, 0);
+      EXPECT_EQ(b.wait().status, 0);
+      for (std::size_t n = 0; n < results[p].size(); ++n) {
+        const std::string result = readFile(f / results[p][n]);
+        EXPECT_TRUE(result == alone[0][n] || result == alone[1][n]) << results[p][n] << ": a mixed or partial result";
+      }
+      EXPECT_EQ(listing(f.folder).size(), files);
+    }
   }
 }
 

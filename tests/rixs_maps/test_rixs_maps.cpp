@@ -2,6 +2,7 @@
 // channel and their sum out, in eV, shifted, with the spectrometer's Gaussian
 // along the loss; and its refusals.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -123,16 +124,55 @@ TEST(RixsMaps, RefusesFoldersItCannotMapWithoutWriting) {
   std::filesystem::create_directories(dir / "empty");
   writeFolder(dir / "uneven");
   std::ofstream(dir / ("uneven/fluorescence_2_1_" + std::string("3.144106e+01"))) << "0.0 1.0\n-0.1 2.0\n";
+  const std::string first = "/fluorescence_0_0_3.143192e+01";
+  writeFolder(dir / "trailing");
+  std::ofstream(dir / "trailing" + first) << "0.0 1.0\n-0.1 2.0 3.0\n";
+  writeFolder(dir / "repeated");
+  std::ofstream(dir / "repeated" + first) << "0.0 1.0\n-0.1 2.0\n-0.1 2.0\n";
+  writeFolder(dir / "twice");
+  std::ofstream(dir / "twice/fluorescence_0_0_31.43192") << "0.0 1.0\n";
+  writeFolder(dir / "pipe");
+  std::filesystem::remove(dir / "pipe" + first);
+  ASSERT_EQ(mkfifo((dir / "pipe" + first).c_str(), 0600), 0);
   struct Case {
     std::string args, message;
   };
   for (const Case& c : {Case{"empty map", "empty: no file fluorescence_0_0_<energy>"},
                         Case{"uneven map", "its energy offsets differ"},
+                        Case{"trailing map", first + ": line 2: expected two finite numbers"},
+                        Case{"repeated map", first + ": line 3: the energy offsets are not strictly monotonic"},
+                        Case{"twice map", ": a second file for the incoming energy of "},
+                        Case{"pipe map", first + ": cannot open for reading: it is a pipe"},
                         Case{"--resolution -0.1 rixs map", "--resolution"}, Case{"rixs", "expected the folder"},
                         Case{"--colour 1 rixs map", "unknown option '--colour'"}}) {
     EXPECT_EQ(runIn(dir.path(), c.args), 1) << c.args;
     EXPECT_NE(readFile(dir / "err.txt").find(c.message), std::string::npos) << c.args << ": " << readFile(dir / "err.txt");
     EXPECT_FALSE(std::filesystem::exists(dir / "map_sum.dat")) << c.args;
+  }
+}
+
+// An incoming energy of hundreds of digits in "%.6f" is written whole, each
+// line with its loss and intensity.
+TEST(RixsMaps, HugeIncomingEnergiesAreWrittenWhole) {
+  const TempDir dir("rixs_maps_");
+  std::filesystem::create_directories(dir / "rixs");
+  for (const auto& pair : kPairs)
+    std::ofstream(dir / ("rixs/fluorescence_" + std::to_string(pair[0]) + "_" + std::to_string(pair[1]) + "_1e300"))
+        << "0.5 2.0\n0.25 4.0\n";
+  ASSERT_EQ(runIn(dir.path(), "rixs map"), 0) << readFile(dir / "err.txt");
+  char photon[400];
+  std::snprintf(photon, sizeof photon, "%.6f", 1e300 * 27.2);
+  std::istringstream lines(readFile(dir / "map_sum.dat"));
+  std::string line;
+  for (int k = 0; k < 2; ++k) std::getline(lines, line);
+  for (const double loss : {-13.6, -6.8}) {
+    std::getline(lines, line);
+    ASSERT_EQ(line.rfind(photon, 0), 0u) << line;
+    std::istringstream words(line.substr(std::string(photon).size()));
+    double l = 0, intensity = 0;
+    EXPECT_TRUE(words >> l >> intensity) << line;
+    EXPECT_EQ(l, loss);
+    EXPECT_EQ(intensity, loss == -13.6 ? 8.0 : 16.0);
   }
 }
 
