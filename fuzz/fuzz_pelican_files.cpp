@@ -140,7 +140,8 @@ void checkMap(const ChannelSpectra& s) {
     fuzz::require(line == expected, "map header line: " + line);
   }
   for (std::size_t e = 0; e < s.incoming.size(); ++e) {
-    const std::string photon = printed("%.6f", s.incoming[e] * kFileUnitInEV);
+    const double shift = 0.0;  // as the map adds it: -0 becomes +0
+    const std::string photon = printed("%.6f", s.incoming[e] * kFileUnitInEV + shift);
     std::vector<std::string> expected, found;
     for (std::size_t m = 0; m < s.offset[e].size(); ++m)
       expected.push_back(photon + " " + printed("%.6f", -s.offset[e][m] * kFileUnitInEV) + " " +

@@ -383,9 +383,9 @@ TEST(ProgramFaults, SpecialFilesGivenAsInputsAreRefusedAtOnce) {
       {rixsMaps(f), "rixs/fluorescence_2_1_" + std::string(kRixsEnergies[1])},
   };
   const std::pair<std::string, std::function<int(const std::string&)>> kinds[] = {
-      {"it is a pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0600); }},
-      {"it is a device", [](const std::string& p) { return symlink("/dev/zero", p.c_str()); }},
-      {"it is a folder", [](const std::string& p) { return mkdir(p.c_str(), 0700); }},
+      {"is a pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0600); }},
+      {"is a device", [](const std::string& p) { return symlink("/dev/zero", p.c_str()); }},
+      {"is a folder", [](const std::string& p) { return mkdir(p.c_str(), 0700); }},
   };
   for (const Case& c : cases)
     for (const auto& [reason, make] : kinds) {
