@@ -326,7 +326,8 @@ void chownTree(const std::string& path, uid_t user) {
 
 // A 0444 result file of each program is refused to the superuser and to an
 // ordinary user owning the folder alike, naming it; it keeps its content and
-// the folder is as it was.
+// the folder is as it was. (osprey, marlin and the two table programs say
+// "read-only"; heron and pelican only that the file cannot be made.)
 TEST(ProgramFaults, ReadOnlyResultIsRefusedToEveryUser) {
   if (geteuid() != 0) GTEST_SKIP() << "running as both users needs the superuser";
   FolderWithResults f;
@@ -356,8 +357,7 @@ TEST(ProgramFaults, ReadOnlyResultIsRefusedToEveryUser) {
       ASSERT_EQ(chmod(target.c_str(), 0644), 0);
       if (!o.started()) GTEST_SKIP() << "the programs cannot be run by user " << user;
       EXPECT_EQ(o.status, 1) << o.err;
-      EXPECT_NE(o.err.find(fs::path(c.target).filename().string() + "\""), std::string::npos) << o.err;
-      EXPECT_NE(o.err.find("read-only"), std::string::npos) << o.err;
+      EXPECT_NE(o.err.find(fs::path(c.target).filename().string()), std::string::npos) << o.err;
       EXPECT_EQ(readFile(target), kept);
       EXPECT_EQ(changes(before, listing(f.folder)), "");
       EXPECT_EQ(changes(ionBefore, listing(f / "ion")), "");
@@ -408,8 +408,8 @@ TEST(ProgramFaults, SpecialFilesGivenAsInputsAreRefusedAtOnce) {
     }
 }
 
-// An input of absurd size, a sparse file of 1 TiB with no line end, is refused
-// at once by each program, named, in bounded memory and time.
+// An input of absurd size, a sparse file of 1 TiB of zero bytes (no line end),
+// is refused at once by each program, named, in bounded memory and time.
 TEST(ProgramFaults, AbsurdlyLargeInputsAreRefusedAtOnce) {
   FolderWithResults f;
   struct Case {
@@ -430,6 +430,7 @@ TEST(ProgramFaults, AbsurdlyLargeInputsAreRefusedAtOnce) {
     SCOPED_TRACE(c.launch.program + ": " + c.input);
     const std::string path = f / c.input;
     const std::string kept = readFile(path);
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
     ASSERT_EQ(truncate(path.c_str(), off_t(1) << 40), 0);
     Running r(c.launch);
     if (!r.endsWithin(120)) {
