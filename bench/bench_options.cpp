@@ -56,6 +56,6 @@ BenchOptions parseBenchOptions(int argc, char** argv) {
     }
   }
   if (!dimGiven) o.dim = o.size == "tiny" ? 3000 : o.size == "small" ? 200000 : 2000000;
-  if (!mapDimGiven) o.mapDim = o.size == "tiny" ? o.dim : o.size == "small" ? 20000 : 200000;
+  if (!mapDimGiven) o.mapDim = o.size == "tiny" ? o.dim : o.size == "small" ? 20000 : 50000;
   return o;
 }

@@ -8,7 +8,7 @@
 //   full 2000000, the default) and --dim sets it directly; --reps is the number
 //   of timed products (the chains and triads use fewer); --map-dim the dimension
 //   of the smaller problem on which the cost of maps of 1, 10 and 100 incoming
-//   energies is measured (tiny: the same 3000, small 20000, full 200000). With
+//   energies is measured (tiny: the same 3000, small 20000, full 50000). With
 //   --map-line only that cost is measured, on the pelican command line in FILE
 //   (its items one per line, item 0 the program, paths as seen from the current
 //   folder). The inputs go to a
@@ -27,7 +27,7 @@ struct BenchOptions {
   long dim = 2000000;
   int reps = 10;
   int pelicanNit = 100;
-  long mapDim = 200000;
+  long mapDim = 50000;
   std::string mapLine;  // a file with a pelican command line: measure its maps only
   std::string workdir;  // empty: a fresh temporary directory
   std::string json = "bench-results.json";

@@ -15,6 +15,7 @@
 #include "bench/bench_options.h"
 #include "bench/kernel_measures.h"
 #include "bench/map_cost.h"
+#include "driver/idle_threads.h"
 #include "bench/program_measures.h"
 #include "bench/report.h"
 #include "sparse/Sparsa3A.h"
@@ -57,14 +58,15 @@ double readingRate(const MatrixFile& f, int reps) {
 void measureMaps(const std::vector<std::string>& pelicanLine, const std::string& what, Report& r) {
   const std::vector<MapCost> costs = measureMapCost(pelicanLine, {1, 10, 100});
   for (const MapCost& c : costs) {
-    const std::string n = std::to_string(c.energies);
-    r.add({"map_" + n + "_seconds", what + ": intermediate states of " + n + " incoming energies", c.seconds, "s"});
-    r.add({"map_" + n + "_batches", what + ": batches of " + n + " incoming energies", double(c.batches), ""});
-    r.add({"map_" + n + "_fallbacks", what + ": solves fallen back, " + n + " incoming energies",
-           double(c.fallbacks), ""});
+    const std::string n = c.halfway ? "1_halfway" : std::to_string(c.energies);
+    const std::string energies = c.halfway ? "the 1 incoming energy halfway" : std::to_string(c.energies) + " incoming energies";
+    r.add({"map_" + n + "_seconds", what + ": intermediate states of " + energies, c.seconds, "s"});
+    r.add({"map_" + n + "_batches", what + ": batches of " + energies, double(c.batches), ""});
+    r.add({"map_" + n + "_fallbacks", what + ": solves fallen back, " + energies, double(c.fallbacks), ""});
   }
-  r.add({"map_100_vs_1", what + ": intermediate states, 100 incoming energies / 1",
-         costs.back().seconds / costs.front().seconds, "ratio", "<= 3", 3.0, false});
+  // Against one energy inside the range, the halfway one (the last measured).
+  r.add({"map_100_vs_1", what + ": intermediate states, 100 incoming energies / the halfway one",
+         costs[2].seconds / costs.back().seconds, "ratio", "<= 3", 3.0, false});
 }
 
 // The items of a pelican command line, one per line of `path`.
@@ -124,6 +126,8 @@ void run(const BenchOptions& o, const std::string& workdir, Report& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As every program of the suite: idle threads sleep (driver/idle_threads.h).
+  sleepIdleThreads(argv);
   try {
     const BenchOptions o = parseBenchOptions(argc, argv);
     if (!o.mapLine.empty()) {
