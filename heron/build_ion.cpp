@@ -142,7 +142,9 @@ void checkOutputFolder(const std::string& outdir, const std::vector<HamiltonianT
   for (const std::string& f : files) {
     const std::string path = outdir + "/" + f;
     const bool inNewFolder = !fs::exists(fs::path(path).parent_path(), ec);
-    if (!inNewFolder && !isWritable(path)) throw InputError(path + ": cannot be created");
+    if (inNewFolder || isWritable(path)) continue;
+    const bool readOnly = fs::exists(path, ec) && !fs::is_directory(path, ec) && !mayReplace(path);
+    throw InputError(path + (readOnly ? ": is read-only; heron does not replace it" : ": cannot be created"));
   }
 }
 

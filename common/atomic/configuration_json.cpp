@@ -446,6 +446,9 @@ void asfhfs::serializza(fichier& f) {
     } catch (const json::exception& e) {  // bad syntax, or a number out of range
       throw InputError(f.name + ": not valid JSON: " + e.what());
     }
+    // The parser ends its input at a zero byte as at the end of the file: a
+    // document it accepted there must have reached the end.
+    if (!f.file.eof()) throw InputError(f.name + ": not valid JSON: a zero byte follows the document");
     readConfiguration(document, f.name, *this);
     return;
   }

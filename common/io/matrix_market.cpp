@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::size_t kBlockBytes = std::size_t(4) << 20;  // bytes read at a time
 constexpr std::size_t kMinBlockBytes = 4096;                 // the least buffer of a reading pass
-constexpr std::size_t kMaxHeaderLine = std::size_t(16) << 20;  // longest header, comment or size line
+constexpr std::size_t kMaxLineBytes = std::size_t(16) << 20;  // longest line of any kind
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -104,7 +104,7 @@ void MatrixMarketReader::error(long line, const std::string& what) const {
 
 // Header line, comment and blank lines, size line. These lines are few and short,
 // so they are read character by character from the C stream; one longer than
-// kMaxHeaderLine is refused, so that a file that is not a matrix (a device
+// kMaxLineBytes is refused, so that a file that is not a matrix (a device
 // without line ends, say) is not read without end.
 void MatrixMarketReader::readHeader() {
   long line = 0;
@@ -116,7 +116,7 @@ void MatrixMarketReader::readHeader() {
     while ((c = std::fgetc(file_)) != EOF) {
       any = true;
       if (c == '\n') break;
-      if (text.size() == kMaxHeaderLine)
+      if (text.size() == kMaxLineBytes)
         error(line + 1, "line longer than 16 MiB (header, comment and size lines are short)");
       text.push_back(char(c));
     }
@@ -278,6 +278,10 @@ void MatrixMarketReader::forEachBatch(bool withValues, const std::function<void(
   bool atEnd = false;
   while (!atEnd) {
     if (carry > capacity / 2) {  // a very long line: twice the room, keeping the tail
+      // An entry line is a few numbers: one that long is not text (zero bytes,
+      // a device) and is refused before it fills the memory.
+      if (carry > kMaxLineBytes)
+        error(line + 1, "line longer than 16 MiB (an entry line is \"row column value\")");
       std::unique_ptr<char[]> wider(new char[2 * capacity]);
       std::memcpy(wider.get(), buf.get(), carry);
       buf = std::move(wider);

@@ -310,8 +310,10 @@ TEST_F(ConfigurationFile, UnreadableFiles) {
         throw;
       },
       InputError);
-  // bad syntax, and a number too large for a double
-  for (const char* text : {"{\"format\": ", "{\"grid\": [1e999]}"}) {
+  // bad syntax, a number too large for a double, and a document followed by a
+  // zero byte (which the JSON reader would take for the end of its input)
+  for (const std::string& text : {std::string("{\"format\": "), std::string("{\"grid\": [1e999]}"),
+                                  std::string("{}\n") + '\0' + "garbage"}) {
     const std::string broken = write("broken.json", text);
     EXPECT_THROW(
         try { readRecord(broken, a); } catch (const InputError& e) {

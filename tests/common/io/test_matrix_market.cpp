@@ -322,6 +322,9 @@ TEST(MatrixMarket, MalformedFilesNameFileAndLine) {
       {"overflow", "%%MatrixMarket matrix coordinate real general\n3 3 1\n2 2 -1e999\n", 3, "number"},
       // header lines without end (as /dev/zero gives) are refused, not read on
       {"zeros", std::string((16 << 20) + 1, '\0'), 1, "longer than 16 MiB"},
+      // nor is an entry line without end after the entries (zero bytes to the end)
+      {"zerotail", "%%MatrixMarket matrix coordinate real general\n3 3 1\n1 1 1\n" + std::string((32 << 20) + 1, '\0'), 4,
+       "longer than 16 MiB"},
       {"longcomment", "%%MatrixMarket matrix coordinate real general\n%" + std::string(16 << 20, 'x') + "\n1 1 0\n", 2,
        "longer than 16 MiB"},
   };
