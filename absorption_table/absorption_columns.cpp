@@ -30,10 +30,7 @@ std::string formatted(const char* format, double v) {
 OspreyResult readOspreyResult(const std::string& path) {
   // A pipe, device or folder is refused by its type before it is opened (a pipe
   // with no writer would block the open for ever).
-  if (const std::string reason = notRegularFileReason(path); !reason.empty())
-    throw InputError(path + ": cannot open for reading: " + reason);
-  std::ifstream in(path);
-  if (!in) throw InputError(path + ": cannot open for reading");
+  std::ifstream in = openInputFile(path);
   OspreyResult r;
   std::string line;
   long number = 0;

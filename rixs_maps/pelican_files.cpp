@@ -35,10 +35,7 @@ bool keepsMonotonic(const std::vector<double>& grid, std::size_t start, double x
 void readPelicanSpectrum(const std::string& path, std::vector<double>& offset, std::vector<double>& intensity) {
   // A pipe, device or folder is refused by its type before it is opened (a pipe
   // with no writer would block the open for ever).
-  if (const std::string reason = notRegularFileReason(path); !reason.empty())
-    throw InputError(path + ": cannot open for reading: " + reason);
-  std::ifstream in(path);
-  if (!in) throw InputError(path + ": cannot open for reading");
+  std::ifstream in = openInputFile(path);
   const std::size_t start = offset.size();
   std::string line;
   long number = 0;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "io/input_error.h"
+
 std::string notRegularFileReason(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
@@ -10,4 +12,12 @@ std::string notRegularFileReason(const std::string& path) {
   if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device";
   if (S_ISSOCK(st.st_mode)) return "it is a socket";
   return "it is not a regular file";
+}
+
+std::ifstream openInputFile(const std::string& path) {
+  if (const std::string reason = notRegularFileReason(path); !reason.empty())
+    throw InputError(path + ": cannot open for reading: " + reason);
+  std::ifstream in(path);
+  if (!in) throw InputError(path + ": cannot open for reading");
+  return in;
 }

@@ -12,6 +12,12 @@
 // Cost: one stat().
 #pragma once
 
+#include <fstream>
 #include <string>
 
 std::string notRegularFileReason(const std::string& path);
+
+// Opens the text file `path` for reading after the check by type. Throws
+// InputError "<path>: cannot open for reading" (with ": <reason>" for a file
+// that is not regular). Cost: one stat() and the open.
+std::ifstream openInputFile(const std::string& path);
