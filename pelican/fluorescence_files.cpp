@@ -78,7 +78,10 @@ void checkOutputs(const CommandLine& line) {
     previous = firstName;
     for (const auto& pair : kFluorescencePairs) {
       const std::string name = fluorescenceFileName(pair[0], pair[1], ene);
-      if (!canCreate(name, folderProbed)) throw InputError("cannot create output file \"" + name + "\"");
+      if (!canCreate(name, folderProbed)) {
+        const bool readOnly = std::filesystem::exists(name) && !mayReplace(name);
+        throw InputError("cannot create output file \"" + name + "\"" + (readOnly ? ": it is read-only" : ""));
+      }
     }
   }
 }

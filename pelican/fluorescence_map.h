@@ -29,7 +29,7 @@ namespace pelican {
 // that cannot be written or an intensity that is not finite (the files of earlier
 // energies stay), std::bad_alloc when memory runs out.
 // Memory: the intermediate states of one batch of energies (at most
-// IntermediateStates::kBatchBytes, one energy at least), the kept Lanczos levels
+// IntermediateStates::batchBudget(), one energy at least), the kept Lanczos levels
 // of the intermediate chains (at most 34 vectors of Hex.dim per chain), 9 vectors
 // of Hbase2.dim and one Lanczos engine (24 vectors of Hbase2.dim, and the
 // interleaved copy of eight more in the product); the shifted operators are

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "io/resource_limits.h"
 #include "krylov/conjugate_gradients.h"
 
 namespace pelican {
@@ -32,6 +33,8 @@ double resolventByConjugateGradients(const Absorption& a, const double* b, doubl
   for (long i = 0; i < n; ++i) psiIm[i] = epsilon * y[i];
   return residual;
 }
+
+double IntermediateStates::batchBudget() { return std::max(kBatchBytes, usableMemoryBytes() / 4.0); }
 
 IntermediateStates::IntermediateStates(const Absorption& a, const std::vector<AcceptedState>& states,
                                        const uMatrix<double>& eVal, const uMatrix<double>& eVect,

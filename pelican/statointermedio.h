@@ -52,8 +52,12 @@ double resolventByConjugateGradients(const Absorption& a, const double* b, doubl
 class IntermediateStates {
 public:
   // Shares the energies' batch memory: the intermediate states of one batch take
-  // at most this much (a batch holds one energy at least).
+  // at most batchBudget() (a batch holds one energy at least). Each batch
+  // regenerates the chains, so fewer batches cost fewer passes over Hex.
   static constexpr double kBatchBytes = 256.0 * 1024 * 1024;
+  // The larger of kBatchBytes and a quarter of the memory this process may use:
+  // on a 24 GB machine 6 GB, 31 energies of a problem of dimension 2 * 10^6.
+  static double batchBudget();
   // The longest chain a walk may make, whatever nit allows.
   static constexpr int kMostSteps = 20000;
 
@@ -67,7 +71,7 @@ public:
   // up to eight chains); memory 3 Hex.dim doubles per chain while it walks.
   IntermediateStates(const Absorption& a, const std::vector<AcceptedState>& states, const uMatrix<double>& eVal,
                      const uMatrix<double>& eVect, const std::vector<double>& energies,
-                     double batchBytes = kBatchBytes);
+                     double batchBytes = batchBudget());
 
   // Energies per batch: as many as batchBytes holds (2 states x 2 polarisations
   // x (2 Hex.dim doubles + the chains' coefficients) each), at least 1, at most npi.

@@ -183,8 +183,11 @@ void Sparsa3A::setRows(long rows, long cols, const std::vector<long>& ptr, const
   if (rows < 0 || cols < 0 || rows > 2147483647L || cols > 2147483647L) refuse("bad shape");
   if (ptr.size() != std::size_t(rows) + 1 || ptr[0] != 0) refuse("row starts do not match the rows");
   if (col.size() != std::size_t(ptr[rows]) || val.size() != col.size()) refuse("entries do not match the row starts");
-  for (long i = 0; i < rows; ++i) {
+  // Every row start is checked before any column is read: a start past the
+  // last one would send the column check beyond the entries.
+  for (long i = 0; i < rows; ++i)
     if (ptr[i + 1] < ptr[i]) refuse("row starts decrease");
+  for (long i = 0; i < rows; ++i) {
     for (long k = ptr[i]; k < ptr[i + 1]; ++k)
       if (col[k] < 0 || col[k] >= cols || (k > ptr[i] && col[k] <= col[k - 1]))
         refuse("columns out of range or not strictly ascending");

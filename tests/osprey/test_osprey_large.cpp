@@ -54,7 +54,14 @@ TEST(OspreyLarge, HundredThousandLevelsInSeconds) {
                                        "OMP_WAIT_POLICY=passive");
   ASSERT_EQ(e.status, 0) << e.err;
   // Processor time, not wall time: the machine may be shared with other jobs.
-  EXPECT_LT(e.cpu, 10.0);
+  // The sanitizers make every access several times dearer, so a sanitized
+  // build gets a wider bound.
+#if defined(__SANITIZE_ADDRESS__)
+  const double cpuBound = 60.0;
+#else
+  const double cpuBound = 10.0;
+#endif
+  EXPECT_LT(e.cpu, cpuBound);
   RecordProperty("osprey_cpu_seconds", std::to_string(e.cpu));
 
   const auto expected = test_support::denseSpectrum(Hb, A, D, temp, DENE, e1, e2, np, widths);

@@ -326,8 +326,7 @@ void chownTree(const std::string& path, uid_t user) {
 
 // A 0444 result file of each program is refused to the superuser and to an
 // ordinary user owning the folder alike, naming it; it keeps its content and
-// the folder is as it was. (Every program but pelican says "read-only"; pelican
-// only that it cannot create the file.)
+// the folder is as it was, and the message says it is read-only.
 TEST(ProgramFaults, ReadOnlyResultIsRefusedToEveryUser) {
   if (geteuid() != 0) GTEST_SKIP() << "running as both users needs the superuser";
   FolderWithResults f;
@@ -358,7 +357,7 @@ TEST(ProgramFaults, ReadOnlyResultIsRefusedToEveryUser) {
       if (!o.started()) GTEST_SKIP() << "the programs cannot be run by user " << user;
       EXPECT_EQ(o.status, 1) << o.err;
       EXPECT_NE(o.err.find(fs::path(c.target).filename().string()), std::string::npos) << o.err;
-      if (c.launch.program != "pelican") EXPECT_NE(o.err.find("read-only"), std::string::npos) << o.err;
+      EXPECT_NE(o.err.find("read-only"), std::string::npos) << o.err;
       EXPECT_EQ(readFile(target), kept);
       EXPECT_EQ(changes(before, listing(f.folder)), "");
       EXPECT_EQ(changes(ionBefore, listing(f / "ion")), "");
