@@ -3,7 +3,9 @@
 //
 // Properties checked for every input:
 // - a refusal is an InputError that starts with the file's name;
-// - reading the file and reading its parsed document give the same record;
+// - reading the file and reading its parsed document give the same record, or
+//   the same refusal when the document is valid JSON (the file's reading takes
+//   most documents a faster way than the parsed document's);
 // - the text of an accepted record reads back to a record with the same text
 //   (what is written is what is read).
 #include <nlohmann/json.hpp>
@@ -23,6 +25,16 @@ std::string textReadFrom(const std::string& text, const std::string& name) {
   return configurationText(record, name);
 }
 
+// The refusal of the parsed-document path ("" when it accepts the text).
+std::string treeRefusal(const std::string& text, const std::string& name) {
+  try {
+    textReadFrom(text, name);
+  } catch (const InputError& e) {
+    return e.what();
+  }
+  return "";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.chiudi();
   } catch (const InputError& e) {
     fuzz::require(fuzz::startsWith(e.what(), path + ": "), std::string("refusal does not name the file: ") + e.what());
+    const std::string refusal = e.what();
+    if (refusal.find(": not valid JSON") == std::string::npos)
+      fuzz::require(treeRefusal(std::string(reinterpret_cast<const char*>(data), size), path) == refusal,
+                    "the file and its parsed document are refused differently: " + refusal);
     return 0;
   }
   const std::string text = configurationText(record, path);

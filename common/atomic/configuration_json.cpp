@@ -10,6 +10,7 @@
 
 #include "io/input_error.h"
 #include "atomic/canonical_order.h"
+#include "atomic/configuration_capture.h"
 
 using nlohmann::json;
 
@@ -325,44 +326,102 @@ void appendSubspaces(const asfhfs& c, std::string& text) {
 
 }  // namespace
 
-void readConfiguration(const json& doc, const std::string& name, asfhfs& configuration) {
-  const ErrorReporter s{name};
-  if (!doc.is_object()) throw InputError(name + ": not a JSON object");
+namespace {
+
+// What a document says before its determinants.
+struct DocumentHead {
+  long long electrons = 0;
+  std::vector<double> grid;
+  std::vector<Atomo_sferico::RadialState> states;
+  std::set<std::pair<int, int>> radial;  // (n, l) of the radial states
+};
+
+DocumentHead readHead(const json& doc, const ErrorReporter& s) {
+  if (!doc.is_object()) throw InputError(s.name + ": not a JSON object");
   const json& format = field(doc, "format", "", s);
   if (format != "atomic-configuration") s.fail("format", "must be \"atomic-configuration\"");
   const long long version = integer(field(doc, "version", "", s), "version", s);
   if (version != 1 && version != 2) s.fail("version", "must be 1 or 2");
-  const long long electrons = integer(field(doc, "electrons", "", s), "electrons", s);
-  if (electrons < 1) s.fail("electrons", "must be >= 1");
+  DocumentHead h;
+  h.electrons = integer(field(doc, "electrons", "", s), "electrons", s);
+  if (h.electrons < 1) s.fail("electrons", "must be >= 1");
+  h.grid = readGrid(field(doc, "grid", "", s), s);
+  h.states = readRadialStates(field(doc, "radial", "", s), h.grid.size(), version, s);
+  for (const auto& st : h.states) h.radial.insert({st.n, st.l});
+  return h;
+}
 
-  std::vector<double> grid = readGrid(field(doc, "grid", "", s), s);
-  std::vector<Atomo_sferico::RadialState> states =
-      readRadialStates(field(doc, "radial", "", s), grid.size(), version, s);
-  std::set<std::pair<int, int>> radial;
-  for (const auto& st : states) radial.insert({st.n, st.l});
+// Refuses a subspace that brings the determinants past the largest int.
+void countDeterminants(std::size_t& total, std::size_t more, std::size_t subspace, const ErrorReporter& s) {
+  total += more;
+  if (total > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    s.fail(elementPath("subspaces", subspace), "too many determinants");
+}
 
+// The last checks (no determinant twice), then the record is filled.
+void fillRecord(DocumentHead& h, std::vector<std::vector<DETERMINANTE>>& bySubspace, const ErrorReporter& s,
+                asfhfs& configuration) {
+  std::vector<std::size_t> sizes;
+  for (const auto& k : bySubspace) sizes.push_back(k.size());
+  refuseRepeatedDeterminants(
+      sizes, [&](std::size_t k, std::size_t i) -> const DETERMINANTE& { return bySubspace[k][i]; }, s);
+  configuration.setRadial(std::move(h.grid), std::move(h.states));
+  configuration.setDeterminants(static_cast<int>(h.electrons), std::move(bySubspace));
+}
+
+// Reads the captured determinants with the checks, messages and order of
+// readDeterminant; their form was checked as they were captured.
+void readCaptured(const CapturedConfiguration& c, const std::string& name, asfhfs& configuration) {
+  const ErrorReporter s{name};
+  DocumentHead h = readHead(c.head, s);
+  std::vector<std::vector<DETERMINANTE>> bySubspace(c.subspaceEnd.size());
+  std::size_t total = 0, d = 0;
+  for (std::size_t k = 0; k < bySubspace.size(); ++k) {
+    countDeterminants(total, c.subspaceEnd[k] - d, k, s);
+    bySubspace[k].reserve(c.subspaceEnd[k] - d);
+    for (std::size_t i = 0; d < c.subspaceEnd[k]; ++i, ++d) {
+      const auto p = [&] { return elementPath(elementPath("subspaces", k), i); };
+      if (c.sign[d] != 1 && c.sign[d] != -1) s.fail(p() + ".sign", "must be +1 or -1");
+      const std::size_t first = d == 0 ? 0 : c.levelEnd[d - 1], count = c.levelEnd[d] - first;
+      if (static_cast<long long>(count) != h.electrons)
+        s.fail(p() + ".levels", std::to_string(count) + " spin-orbitals, the file declares " +
+                                    std::to_string(h.electrons) + " electrons");
+      std::vector<LIVELLO> levels;
+      levels.reserve(count);
+      for (std::size_t q = 0; q < count; ++q) {
+        const long long* v = c.levels.data() + 4 * (first + q);
+        checkLevel(v[0], v[1], v[2], v[3], k, i, q, h.radial, s);
+        LIVELLO a;
+        a.n = static_cast<std::int8_t>(v[0]);
+        a.l = static_cast<std::int8_t>(v[1]);
+        a.mz = static_cast<std::int8_t>(v[2]);
+        a.sz = static_cast<std::int8_t>(v[3]);
+        checkNewSpinOrbital(levels, a, k, i, s);
+        levels.push_back(a);
+      }
+      bySubspace[k].push_back(DETERMINANTE(static_cast<int>(c.sign[d]), std::move(levels)));
+    }
+  }
+  fillRecord(h, bySubspace, s, configuration);
+}
+
+}  // namespace
+
+void readConfiguration(const json& doc, const std::string& name, asfhfs& configuration) {
+  const ErrorReporter s{name};
+  DocumentHead h = readHead(doc, s);
   const json& sub = field(doc, "subspaces", "", s);
   if (!sub.is_array()) s.fail("subspaces", "must be a list of subspaces");
   std::vector<std::vector<DETERMINANTE>> bySubspace(sub.size());
   std::size_t total = 0;
   for (std::size_t k = 0; k < sub.size(); ++k) {
-    const std::string pk = elementPath("subspaces", k);
-    if (!sub[k].is_array()) s.fail(pk, "must be a list of determinants");
-    total += sub[k].size();
-    if (total > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-      s.fail(pk, "too many determinants");
+    if (!sub[k].is_array()) s.fail(elementPath("subspaces", k), "must be a list of determinants");
+    countDeterminants(total, sub[k].size(), k, s);
     bySubspace[k].reserve(sub[k].size());
     for (std::size_t i = 0; i < sub[k].size(); ++i)
-      bySubspace[k].push_back(readDeterminant(sub[k][i], k, i, electrons, radial, s));
+      bySubspace[k].push_back(readDeterminant(sub[k][i], k, i, h.electrons, h.radial, s));
   }
-
-  std::vector<std::size_t> sizes;
-  for (const auto& k : bySubspace) sizes.push_back(k.size());
-  refuseRepeatedDeterminants(
-      sizes, [&](std::size_t k, std::size_t i) -> const DETERMINANTE& { return bySubspace[k][i]; }, s);
-
-  configuration.setRadial(std::move(grid), std::move(states));
-  configuration.setDeterminants(static_cast<int>(electrons), std::move(bySubspace));
+  fillRecord(h, bySubspace, s, configuration);
 }
 
 namespace {
@@ -440,6 +499,17 @@ std::string configurationText(const asfhfs& configuration, const std::string& na
 // itself knows nothing of JSON.
 void asfhfs::serializza(fichier& f) {
   if (f.serial == fichier::kReading) {
+    // Most files take the fast way: the determinants straight into arrays. A
+    // document it does not take is read again as a tree, whose reading names
+    // what is wrong.
+    CapturedConfiguration captured;
+    if (captureConfiguration(f.file, captured)) {
+      if (!f.file.eof()) throw InputError(f.name + ": not valid JSON: a zero byte follows the document");
+      readCaptured(captured, f.name, *this);
+      return;
+    }
+    f.file.clear();
+    f.file.seekg(0);
     json document;
     try {
       document = json::parse(f.file);

@@ -211,6 +211,28 @@ TEST_F(ConfigurationFile, LigandShellsRoundTripAndVersionOneStaysVersionOne) {
   EXPECT_EQ(configurationToJson(b), expected);
 }
 
+// Files of one record in different forms read to the same record: keys in
+// another order (subspaces first, levels before sign), extra keys in a
+// determinant, and whitespace. The usual form takes a faster reading than the
+// others, so this holds the two readings to each other.
+TEST_F(ConfigurationFile, OneRecordInEveryFormReadsTheSame) {
+  asfhfs usual;
+  readRecord(write("usual.json", validDocument().dump()), usual);
+  const std::string expected = configurationText(usual, "x");
+  json extraKey = validDocument();
+  extraKey["subspaces"][0][1]["note"] = "kept apart";
+  const std::string reordered = R"({"subspaces": [[{"levels": [[1, 0, 0, 1], [2, 1, 1, -1]], "sign": 1},
+      {"levels": [[1, 0, 0, -1], [2, 1, -1, 1]], "sign": -1}], [], [{"sign": 1, "levels": [[2, 1, 0, 1], [1, 0, 0, 1]]}]],
+      "radial": [{"p": [0.001, 0.002, 0.004], "n": 1, "l": 0}, {"n": 2, "l": 1, "p": [0.0, 0.0001, 0.0003]}],
+      "grid": [0.0005, 0.001, 0.002], "electrons": 2, "version": 1, "format": "atomic-configuration"})";
+  for (const auto& [name, text] : {std::pair<std::string, std::string>{"extra.json", extraKey.dump(2)},
+                                   {"reordered.json", reordered}}) {
+    asfhfs other;
+    readRecord(write(name, text), other);
+    EXPECT_EQ(configurationText(other, "x"), expected) << name;
+  }
+}
+
 TEST_F(ConfigurationFile, WritingAnInconsistentRecordIsRefused) {
   asfhfs a;
   a.setRadial({0.1, 0.2}, {{1, 0, {1.0, 2.0}}});
