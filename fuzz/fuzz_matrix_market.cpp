@@ -23,9 +23,12 @@
 
 namespace {
 
-// Shapes whose rows the stored matrix may allocate under the fuzzer's memory
-// limit; larger ones are checked through the triplets only.
-constexpr long kMostStoredRows = 1 << 16;
+// Shapes the stored matrix may hold under the fuzzer's memory limit: reading
+// costs 8 bytes per row, writing (by columns, through the transpose) 8 bytes
+// per column. Larger ones are checked through the triplets only.
+constexpr long kLargestStoredSide = 1 << 16;
+
+bool storable(const MatrixShape& shape) { return shape.rows <= kLargestStoredSide && shape.cols <= kLargestStoredSide; }
 
 using Sums = std::map<std::pair<int, int>, double>;
 
@@ -114,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const InputError& e) {
     checkRefusal(e.what(), path);
     if (!headerRefusal.empty()) fuzz::require(headerRefusal == e.what(), "header refused otherwise by the full reading");
-    if (shape.rows <= kMostStoredRows) {
+    if (shape.rows <= kLargestStoredSide) {
       Sparsa3A m;
       try {
         m.inizializza(path, 1.0);
@@ -130,6 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(t.shape.rows == shape.rows && t.shape.cols == shape.cols && t.shape.entries == shape.entries,
                 "full reading has another shape");
   checkEntries(t, symmetric, integer);
-  if (t.shape.rows <= kMostStoredRows) checkStoredMatrix(path, t);
+  if (storable(t.shape)) checkStoredMatrix(path, t);
   return 0;
 }

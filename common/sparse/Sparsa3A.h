@@ -19,7 +19,8 @@
 // Cost: memory 8 bytes per row plus 12 per stored coefficient; a product
 //   O(nnz + rows) on `threads` threads (one thread below 10^5 coefficients and
 //   rows); loading a file O(file size) with a peak of the final matrix plus 8
-//   bytes per row.
+//   bytes per row; writing one O(nnz + rows + cols) with a transposed copy, 8
+//   bytes per column plus 12 per coefficient.
 #pragma once
 
 #include <memory>
