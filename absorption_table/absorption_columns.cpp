@@ -4,12 +4,10 @@
 #include <cmath>
 #include <stdexcept>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "io/bounded_line.h"
 #include "io/input_error.h"
-#include "io/input_file.h"
 #include "spectral/energy_shift.h"
 #include "spectral/gaussian_convolution.h"
 
@@ -28,18 +26,12 @@ std::string formatted(const char* format, double v) {
 }  // namespace
 
 OspreyResult readOspreyResult(const std::string& path) {
+  OspreyResult r;
   // A pipe, device or folder is refused by its type before it is opened (a pipe
   // with no writer would block the open for ever).
-  std::ifstream in = openInputFile(path);
-  OspreyResult r;
-  std::string line;
-  long number = 0;
-  bool tooLong = false;
-  while (nextBoundedLine(in, line, tooLong)) {
-    ++number;
-    if (tooLong) throw InputError(path + ": line " + std::to_string(number) + ": longer than 16 MiB");
+  forEachBoundedLine(path, [&](const std::string& line, long number) {
     const std::size_t start = line.find_first_not_of(" \t\r");
-    if (start == std::string::npos || line[start] == '#') continue;
+    if (start == std::string::npos || line[start] == '#') return;
     std::istringstream words(line);
     double v[4];
     for (double& x : v)
@@ -50,8 +42,7 @@ OspreyResult readOspreyResult(const std::string& path) {
       throw InputError(path + ": line " + std::to_string(number) + ": the energies are not strictly monotonic");
     r.energy.push_back(v[0]);
     for (int c = 0; c < 3; ++c) r.columns[c].push_back(v[c + 1]);
-  }
-  if (in.bad()) throw InputError(path + ": cannot read the file");
+  });
   if (r.energy.empty()) throw InputError(path + ": no spectrum in the file");
   return r;
 }

@@ -4,12 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "io/bounded_line.h"
 #include "io/input_error.h"
-#include "io/input_file.h"
 #include "spectral/units.h"
 
 namespace rixs_maps {
@@ -35,15 +33,9 @@ bool keepsMonotonic(const std::vector<double>& grid, std::size_t start, double x
 void readPelicanSpectrum(const std::string& path, std::vector<double>& offset, std::vector<double>& intensity) {
   // A pipe, device or folder is refused by its type before it is opened (a pipe
   // with no writer would block the open for ever).
-  std::ifstream in = openInputFile(path);
   const std::size_t start = offset.size();
-  std::string line;
-  long number = 0;
-  bool tooLong = false;
-  while (nextBoundedLine(in, line, tooLong)) {
-    ++number;
-    if (tooLong) throw InputError(path + ": line " + std::to_string(number) + ": longer than 16 MiB");
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+  forEachBoundedLine(path, [&](const std::string& line, long number) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) return;
     std::istringstream words(line);
     double x, y;
     std::string rest;
@@ -54,8 +46,7 @@ void readPelicanSpectrum(const std::string& path, std::vector<double>& offset, s
       throw InputError(path + ": line " + std::to_string(number) + ": the energy offsets are not strictly monotonic");
     offset.push_back(x);
     intensity.push_back(y);
-  }
-  if (in.bad()) throw InputError(path + ": cannot read the file");
+  });
   if (offset.size() == start) throw InputError(path + ": no spectrum in the file");
 }
 
