@@ -4,6 +4,7 @@
 #include <iostream>
 #include <new>
 
+#include "driver/heap_reuse.h"
 #include "io/command_line_items.h"
 
 namespace {
@@ -31,6 +32,7 @@ int runProgram(const ProgramTexts& texts, int argc, const char* const* argv, con
     return 0;
   }
   try {
+    reuseFreedMemory();
     work();
     std::cout.flush();
     return 0;

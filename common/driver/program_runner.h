@@ -1,7 +1,8 @@
 // runProgram: what every program of the suite does around its own work.
 //
 // It prints the program's greeting, answers a request for help (and "--help" or
-// "-h" alone with the English usage, where the program has one), runs the work,
+// "-h" alone with the English usage, where the program has one), runs the work
+// (with freed memory kept for reuse, driver/heap_reuse.h),
 // and turns every way the work can end into an exit status and at most one
 // message line on the error stream:
 //   - a normal end, and a request for help (the help text on standard output): 0;
